@@ -1,0 +1,111 @@
+#include "app/Startup.h"
+
+#include "data/Engine.h"
+#include "data/PrinterFile.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Providers.h"
+#include "platform/ui/Host.h"
+#include "shell/MainWindow.h"
+
+namespace tpv::app {
+
+using data::OpenOutcome;
+using ui::Icon;
+
+Startup::Startup(data::WindowState& state, shell::MainWindow* window)
+    : m_state(state)
+    , m_window(window)
+{
+}
+
+void Startup::run()
+{
+    if (m_window) {
+        m_window->mostrar_acceso();
+        m_window->colocar_paneles();
+        m_window->cargar_motores();
+    }
+    conectar_bases();
+    try {
+        data::comprobar_catalogo(m_state, m_report);
+        crear_tabla_printer();
+        data::crear_tabla_pconfig(m_state, m_report);
+        data::actualizar_pconfig(m_state, m_report);
+        data::crear_tabla_bascula(m_state, m_report);
+    } catch (const db::DbError& e) {
+        ui::host().message(QStringLiteral("Error %1: %2").arg(e.number()).arg(QString::fromStdString(e.description())),
+                           {}, Icon::Critical);
+        ui::host().end(1);
+    }
+    if (m_window) {
+        m_window->Cargar_cmbTipo();
+        m_window->Cargar_cmbIdioma();
+    }
+}
+
+void Startup::fatal(const QString& text, const QString& title)
+{
+    ui::host().message(text, title, Icon::Information);
+    ui::host().end(1);
+}
+
+void Startup::conectar_bases()
+{
+    const data::OpenResult opened = data::abrirAdo(m_state);
+    if (m_window)
+        m_window->mostrar_motor(opened.engine);
+    switch (opened.outcome) {
+    case OpenOutcome::Opened:
+        return;
+    case OpenOutcome::NoEngine:
+        fatal(QStringLiteral("No tiene definido el motor de datos"), QStringLiteral("Quorvane"));
+    case OpenOutcome::CatalogoAdded:
+        fatal(QStringLiteral("La aplicación se ha actualizado. Al pulsar el boton Aceptar saldrá de la aplicación y "
+                             "cuando vuelva a entrar los cambios ya estaran realizados y podrá seguir trabajando."),
+              QStringLiteral("Actualización quorvane Tpv"));
+    case OpenOutcome::CannotOpen:
+        fatal(QStringLiteral("No existe conexión con las Bases de Datos. Existe un problema en la red. La Aplicación "
+                             "no podrá continuar."),
+              QStringLiteral("Error de conexión"));
+    case OpenOutcome::LoginRefused:
+        fatal(QStringLiteral("Error en el inicio de sesión. La Aplicación no puede continuar"),
+              QStringLiteral("SQL Server"));
+    case OpenOutcome::Stopped:
+        // Start-up goes on with whatever was opened; the later steps fail
+        // on their own where they need what was not.
+        m_openingStopped = opened.detail;
+        return;
+    }
+}
+
+void Startup::crear_tabla_printer()
+{
+    const data::PrinterImport import = data::crear_tabla_printer(m_state, m_report);
+    const auto mapped = db::drivePaths().resolve(data::kPrinterFilePath);
+    const QString where = QString::fromLatin1(data::kPrinterFilePath)
+        + (mapped ? QStringLiteral(" (%1)").arg(QString::fromStdString(mapped->string())) : QString());
+    const QString title = QStringLiteral("Importación de impresoras");
+    switch (import.result) {
+    case data::PrinterImport::Result::TableFound:
+    case data::PrinterImport::Result::Imported:
+        return;
+    case data::PrinterImport::Result::FileMissing:
+        ui::host().message(QStringLiteral("No se encuentra el archivo de impresoras %1. La tabla de impresoras se ha "
+                                          "creado vacía; las impresoras se pueden dar de alta en la pantalla "
+                                          "Impresoras.")
+                               .arg(where),
+                           title, Icon::Information);
+        return;
+    case data::PrinterImport::Result::BadLine:
+        ui::host().message(QStringLiteral("El archivo de impresoras %1 tiene un error en la línea %2: %3. No se ha "
+                                          "importado ninguna impresora. Corrija el archivo y vuelva a abrir la "
+                                          "aplicación.")
+                               .arg(where)
+                               .arg(import.line)
+                               .arg(QString::fromStdString(import.reason)),
+                           title, Icon::Critical);
+        ui::host().end(1);
+    }
+}
+
+}  // namespace tpv::app

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/WindowState.h"
+
+#include <optional>
+#include <string>
+
+namespace tpv::data {
+
+/// The drive-letter database, which names the network drive.
+inline constexpr const char* kDriveLetterDatabase = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane.MDB";
+inline constexpr const char* kSystemDatabase = "QRVNSYS";
+inline constexpr const char* kBusinessDatabase = "QRVN001";
+inline constexpr const char* kDriveLetterCode = "4";
+
+/// Connection string of a database in C:\quorvane\tpv\ (the system database).
+std::string rutac(const std::string& BD);
+/// Connection string of a database file on the network drive unidad_red.
+std::string ruta(const std::string& unidad_red, const std::string& BD);
+/// Connection string of a SQL Server catalogue, with the fixed login.
+std::string rutasql(const std::string& n_server, const std::string& catalog);
+
+/// The drive letter stored for a code in the drive-letter database. With no
+/// row for the code, reading the field fails (DbError 3021).
+std::string letra(const std::string& unidad);
+
+/// What mirar_motor read from the engine table con.
+struct EngineReading {
+    enum class Result {
+        Read,           // the first row was read into the window state
+        NoRow,          // con is empty
+        CatalogoAdded,  // a SQL engine without column catalogo: column added, the program must end
+        Failed,         // any other error: stopped where it failed
+    };
+    Result result = Result::Failed;
+    std::optional<std::string> conTipo;  // the stored engine code, once read
+};
+
+/// Opens cnMotor and reads the engine setting of con into the state.
+EngineReading mirar_motor(WindowState& state);
+
+/// How the opening of the databases at start ended.
+enum class OpenOutcome {
+    Opened,         // cnSistema and cnDatos are open
+    NoEngine,       // con has no row
+    CatalogoAdded,  // con was upgraded; the program must end
+    CannotOpen,     // a database could not be opened (file missing, server unreachable)
+    LoginRefused,   // SQL Server refused the login
+    Stopped,        // any other error: what was not done stays undone
+};
+
+struct OpenResult {
+    OpenOutcome outcome = OpenOutcome::Stopped;
+    EngineReading engine;
+    std::string detail;  // the error that stopped the opening, for the trace and --check
+};
+
+/// The whole opening sequence of start-up: engine setting, drive letter,
+/// connection strings, cnSistema and cnDatos.
+OpenResult abrirAdo(WindowState& state);
+
+}  // namespace tpv::data

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/WindowState.h"
+
+#include <string>
+#include <vector>
+
+namespace tpv::data {
+
+/// What the start-up steps created, upgraded and imported, one sentence a
+/// change, for the summary of a check run.
+struct SchemaReport {
+    std::vector<std::string> changes;
+};
+
+/// Makes sure con has its column catalogo (for a Jet engine; a SQL engine
+/// was upgraded while its setting was read).
+void comprobar_catalogo(WindowState& state, SchemaReport& report);
+
+/// How the creation of the printer table went.
+struct PrinterImport {
+    enum class Result {
+        TableFound,   // printer existed (or could not be probed): nothing done
+        Imported,     // created and filled from the printer file
+        FileMissing,  // created, left empty: there is no printer file
+        BadLine,      // the file has a bad line: nothing imported, table not created
+    };
+    Result result = Result::TableFound;
+    std::size_t rows = 0;
+    int line = 0;
+    std::string reason;
+};
+
+/// Creates the printer table when it is missing and fills it from the
+/// printer file, all in one transaction.
+PrinterImport crear_tabla_printer(WindowState& state, SchemaReport& report);
+
+/// Fills the just-created printer table from the printer file, through
+/// rsSistema. Part of crear_tabla_printer's transaction.
+PrinterImport cargar_impresoras_inf(WindowState& state);
+
+void crear_tabla_pconfig(WindowState& state, SchemaReport& report);
+void actualizar_pconfig(WindowState& state, SchemaReport& report);
+void crear_tabla_bascula(WindowState& state, SchemaReport& report);
+
+}  // namespace tpv::data

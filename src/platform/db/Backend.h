@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tpv::db {
+
+/// The rows a query gave, read in full when the recordset opens. When the
+/// query was asked with row keys, keys[i] names rows[i] in its table so that
+/// a change through the recordset touches that row and no other.
+struct ResultSet {
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows;
+    std::vector<std::int64_t> keys;
+};
+
+/// What a provider does for a Connection and its recordsets. Internal to
+/// the access layer: the program only sees Connection and Recordset.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    /// Name of the database for the trace (its path or server/catalogue).
+    virtual const std::string& name() const = 0;
+
+    virtual void execute(const std::string& statement) = 0;
+    virtual ResultSet query(const std::string& statement, bool withRowKeys) = 0;
+    virtual bool supportsRowKeys() const = 0;
+    /// Adds a row and returns its key (0 when the provider has none).
+    virtual std::int64_t insertRow(const std::string& table, const std::vector<std::string>& columns,
+                                   const std::vector<Value>& values) = 0;
+    virtual void updateRow(const std::string& table, std::int64_t key, const std::vector<std::string>& columns,
+                           const std::vector<Value>& values) = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+};
+
+}  // namespace tpv::db

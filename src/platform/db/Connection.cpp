@@ -1,0 +1,87 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Backend.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OdbcBackend.h"
+#include "platform/db/SqliteBackend.h"
+
+namespace tpv::db {
+namespace {
+
+[[noreturn]] void closedConnection()
+{
+    throw DbError(err::ConnectionClosed,
+                  "The connection cannot be used to perform this operation. It is either closed or invalid "
+                  "in this context.");
+}
+
+}  // namespace
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::open(const std::string& connectionString, const std::string& /*user*/,
+                      const std::string& /*password*/)
+{
+    if (m_backend)
+        throw DbError(err::ObjectOpen, "Operation is not allowed when the object is open.");
+    const auto keys = parseConnectionString(connectionString);
+    const auto provider = keys.find("provider");
+    std::string name = provider == keys.end() ? std::string() : provider->second;
+    for (auto& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+    if (name.rfind("microsoft.jet.oledb", 0) == 0 || name.rfind("microsoft.ace.oledb", 0) == 0) {
+        const auto source = keys.find("data source");
+        m_backend = openSqliteBackend(source == keys.end() ? std::string() : source->second);
+    } else if (name.rfind("sqlncli", 0) == 0 || name == "sqloledb" || name.rfind("msoledbsql", 0) == 0) {
+        m_backend = openOdbcBackend(keys);
+    } else {
+        throw DbError(err::ProviderNotFound, "Provider cannot be found. It may not be properly installed.");
+    }
+}
+
+void Connection::close()
+{
+    if (!m_backend)
+        throw DbError(err::ObjectClosed, "Operation is not allowed when the object is closed.");
+    m_backend.reset();
+}
+
+void Connection::execute(const std::string& statement)
+{
+    if (!m_backend)
+        closedConnection();
+    m_backend->execute(statement);
+}
+
+void Connection::beginTrans()
+{
+    if (!m_backend)
+        closedConnection();
+    m_backend->begin();
+}
+
+void Connection::commitTrans()
+{
+    if (!m_backend)
+        closedConnection();
+    m_backend->commit();
+}
+
+void Connection::rollbackTrans()
+{
+    if (!m_backend)
+        closedConnection();
+    m_backend->rollback();
+}
+
+std::shared_ptr<Backend> Connection::backend() const
+{
+    if (!m_backend)
+        closedConnection();
+    return m_backend;
+}
+
+}  // namespace tpv::db

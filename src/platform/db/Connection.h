@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tpv::db {
+
+class Backend;
+
+/// A connection to one database, opened with a connection string that names
+/// its provider: "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\..." for a
+/// database file, "Provider=SQLNCLI;Server=..;Database=..;Uid=..;Pwd=..;"
+/// for a SQL Server catalogue. Every failure is a DbError.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const std::string& connectionString, const std::string& user = {},
+              const std::string& password = {});
+    bool isOpen() const { return m_backend != nullptr; }
+    void close();
+
+    /// Runs a statement whose result is not used.
+    void execute(const std::string& statement);
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+
+    /// The open back end, shared with the recordsets opened on it so that
+    /// they stay usable after the connection object is replaced.
+    std::shared_ptr<Backend> backend() const;
+
+private:
+    std::shared_ptr<Backend> m_backend;
+};
+
+}  // namespace tpv::db

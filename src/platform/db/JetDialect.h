@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tpv::db::jet {
+
+/// Turns a statement written for Jet into the same statement for SQLite:
+/// "DELETE * FROM" loses its star, and column definitions of CREATE TABLE
+/// and ALTER TABLE ... ADD COLUMN get what Jet enforces by itself: a text
+/// of declared size n refuses longer values, and a yes/no (BIT) column is
+/// never null and starts false.
+std::string toSqlite(const std::string& statement);
+
+/// The table of a plain single-table SELECT ("SELECT ... FROM t [WHERE ...]
+/// [ORDER BY ...]"), the only kind of query whose rows can be added to or
+/// changed through a recordset.
+struct SingleTableSelect {
+    std::string table;
+    std::string selectList;  // what stands between SELECT and FROM
+    std::string rest;        // from the table name on, the name included
+};
+std::optional<SingleTableSelect> singleTableSelect(const std::string& statement);
+
+/// The name of the length constraint that toSqlite gives a sized text
+/// column, and back.
+std::string sizeConstraintName(const std::string& column);
+std::optional<std::string> columnOfSizeConstraint(const std::string& constraintName);
+
+}  // namespace tpv::db::jet

@@ -1,0 +1,178 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/JetDialect.h"
+
+#include <cctype>
+
+namespace tpv::db {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Recordset::open(const std::string& statement, const Connection& connection, CursorType /*cursor*/,
+                     LockType lock)
+{
+    if (m_backend)
+        throw DbError(err::ObjectOpen, "Operation is not allowed when the object is open.");
+    auto backend = connection.backend();
+    std::optional<std::string> table;
+    if (lock == LockType::Optimistic) {
+        if (const auto select = jet::singleTableSelect(statement))
+            table = select->table;
+    }
+    const bool withKeys = table && backend->supportsRowKeys();
+    m_result = backend->query(statement, withKeys);
+    m_backend = std::move(backend);
+    m_table = table;
+    m_current = 0;
+    m_adding = false;
+    m_pendingColumns.clear();
+    m_pendingValues.clear();
+}
+
+void Recordset::close()
+{
+    requireOpen();
+    m_backend.reset();
+    m_result = ResultSet();
+    m_table.reset();
+    m_adding = false;
+    m_pendingColumns.clear();
+    m_pendingValues.clear();
+}
+
+void Recordset::requireOpen() const
+{
+    if (!m_backend)
+        throw DbError(err::ObjectClosed, "Operation is not allowed when the object is closed.");
+}
+
+void Recordset::requireCurrent() const
+{
+    requireOpen();
+    if (m_current >= m_result.rows.size())
+        throw DbError(err::NoCurrentRecord,
+                      "Either BOF or EOF is True, or the current record has been deleted. Requested "
+                      "operation requires a current record.");
+}
+
+void Recordset::requireUpdatable() const
+{
+    requireOpen();
+    if (!m_table)
+        throw DbError(err::NotUpdatable,
+                      "Current Recordset does not support updating. This may be a limitation of the "
+                      "provider, or of the selected locktype.");
+}
+
+bool Recordset::eof() const
+{
+    requireOpen();
+    return m_current >= m_result.rows.size();
+}
+
+void Recordset::moveFirst()
+{
+    requireOpen();
+    m_current = 0;
+}
+
+void Recordset::moveNext()
+{
+    requireCurrent();
+    ++m_current;
+}
+
+std::size_t Recordset::columnIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < m_result.columns.size(); ++i) {
+        if (sameName(m_result.columns[i], name))
+            return i;
+    }
+    throw DbError(err::ItemNotFound,
+                  "Item cannot be found in the collection corresponding to the requested name or ordinal: "
+                      + std::string(name));
+}
+
+Value Recordset::field(std::string_view name) const
+{
+    requireOpen();
+    const std::size_t column = columnIndex(name);
+    if (m_adding) {
+        for (std::size_t i = 0; i < m_pendingColumns.size(); ++i) {
+            if (sameName(m_pendingColumns[i], m_result.columns[column]))
+                return m_pendingValues[i];
+        }
+        return Value();
+    }
+    requireCurrent();
+    for (std::size_t i = 0; i < m_pendingColumns.size(); ++i) {
+        if (sameName(m_pendingColumns[i], m_result.columns[column]))
+            return m_pendingValues[i];
+    }
+    return m_result.rows[m_current][column];
+}
+
+void Recordset::addNew()
+{
+    requireUpdatable();
+    m_adding = true;
+    m_pendingColumns.clear();
+    m_pendingValues.clear();
+}
+
+void Recordset::setField(std::string_view name, const Value& value)
+{
+    requireUpdatable();
+    if (!m_adding)
+        requireCurrent();
+    const std::string& column = m_result.columns[columnIndex(name)];
+    for (std::size_t i = 0; i < m_pendingColumns.size(); ++i) {
+        if (m_pendingColumns[i] == column) {
+            m_pendingValues[i] = value;
+            return;
+        }
+    }
+    m_pendingColumns.push_back(column);
+    m_pendingValues.push_back(value);
+}
+
+void Recordset::update()
+{
+    requireUpdatable();
+    if (m_adding) {
+        const std::int64_t key = m_backend->insertRow(*m_table, m_pendingColumns, m_pendingValues);
+        std::vector<Value> row(m_result.columns.size());
+        for (std::size_t i = 0; i < m_pendingColumns.size(); ++i)
+            row[columnIndex(m_pendingColumns[i])] = m_pendingValues[i];
+        m_result.rows.push_back(std::move(row));
+        if (m_backend->supportsRowKeys())
+            m_result.keys.push_back(key);
+        m_current = m_result.rows.size() - 1;
+    } else if (!m_pendingColumns.empty()) {
+        requireCurrent();
+        if (!m_backend->supportsRowKeys() || m_current >= m_result.keys.size())
+            throw DbError(err::NotUpdatable, "Current Recordset does not support changing rows with this provider.");
+        m_backend->updateRow(*m_table, m_result.keys[m_current], m_pendingColumns, m_pendingValues);
+        for (std::size_t i = 0; i < m_pendingColumns.size(); ++i)
+            m_result.rows[m_current][columnIndex(m_pendingColumns[i])] = m_pendingValues[i];
+    }
+    m_adding = false;
+    m_pendingColumns.clear();
+    m_pendingValues.clear();
+}
+
+}  // namespace tpv::db

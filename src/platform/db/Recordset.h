@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/db/Backend.h"
+#include "platform/db/Value.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tpv::db {
+
+class Connection;
+
+enum class CursorType { ProviderDefault = -1, Dynamic = 2 };
+enum class LockType { ProviderDefault = -1, ReadOnly = 1, Optimistic = 3 };
+
+/// The rows of one statement, with a current row. A recordset object is
+/// reused: opened with a statement, closed, opened again with another.
+/// With optimistic locking on a single-table query, rows can be added
+/// (addNew, setField, update) and the current row changed (setField,
+/// update).
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    void open(const std::string& statement, const Connection& connection,
+              CursorType cursor = CursorType::Dynamic, LockType lock = LockType::ReadOnly);
+    bool isOpen() const { return m_backend != nullptr; }
+    void close();
+
+    bool eof() const;
+    void moveFirst();
+    void moveNext();
+
+    /// The value of a field of the current row; the name is matched without
+    /// regard to case.
+    Value field(std::string_view name) const;
+
+    void addNew();
+    void setField(std::string_view name, const Value& value);
+    void update();
+
+    const std::vector<std::string>& columns() const { return m_result.columns; }
+    std::size_t rowCount() const { return m_result.rows.size(); }
+
+private:
+    std::size_t columnIndex(std::string_view name) const;
+    void requireOpen() const;
+    void requireCurrent() const;
+    void requireUpdatable() const;
+
+    std::shared_ptr<Backend> m_backend;
+    ResultSet m_result;
+    std::size_t m_current = 0;
+    std::optional<std::string> m_table;  // set when rows can be added or changed
+
+    // A pending change: a new row (addNew) or edits to the current row.
+    bool m_adding = false;
+    std::vector<std::string> m_pendingColumns;
+    std::vector<Value> m_pendingValues;
+};
+
+}  // namespace tpv::db

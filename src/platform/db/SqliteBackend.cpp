@@ -1,0 +1,372 @@
+#include "platform/db/SqliteBackend.h"
+
+#include "platform/db/Backend.h"
+#include "platform/db/DbError.h"
+#include "platform/db/JetDialect.h"
+#include "platform/db/Providers.h"
+#include "platform/trace/Trace.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+
+namespace tpv::db {
+namespace {
+
+const char* const kRowKey = "tpv_rowkey_";
+
+[[noreturn]] void cannotOpen(const std::string& dataSource, const std::string& why)
+{
+    throw DbError(err::CannotOpen, "Cannot open the database '" + dataSource + "': " + why);
+}
+
+// The error number a failed statement reports, from SQLite's own message.
+[[noreturn]] void raise(sqlite3* db, int code)
+{
+    const std::string message = sqlite3_errmsg(db);
+    const int primary = code & 0xff;
+    auto startsWith = [&](const char* prefix) { return message.rfind(prefix, 0) == 0; };
+    if (startsWith("no such table"))
+        throw DbError(err::NoSuchTable, message);
+    if (startsWith("no such column"))
+        throw DbError(err::NoSuchColumn, message);
+    if (message.find("already exists") != std::string::npos && startsWith("table"))
+        throw DbError(err::TableExists, message);
+    if (primary == SQLITE_CONSTRAINT) {
+        const std::string prefix = "CHECK constraint failed: ";
+        if (startsWith(prefix.c_str())) {
+            if (auto column = jet::columnOfSizeConstraint(message.substr(prefix.size())))
+                throw DbError(err::ValueTooLong, "The field is too small to accept the amount of data you "
+                                                 "attempted to add: " + *column);
+        }
+        throw DbError(err::StatementFailed, message);
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOTADB
+        || primary == SQLITE_CANTOPEN || primary == SQLITE_CORRUPT || primary == SQLITE_IOERR)
+        throw DbError(err::CannotOpen, message);
+    throw DbError(err::StatementFailed, message);
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql)
+        : m_db(db)
+    {
+        const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            raise(db, rc);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return m_stmt; }
+
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        raise(m_db, rc);
+    }
+
+    void bind(int index, const Value& value)
+    {
+        int rc = SQLITE_OK;
+        switch (value.kind()) {
+        case Value::Kind::Null:
+            rc = sqlite3_bind_null(m_stmt, index);
+            break;
+        case Value::Kind::Integer:
+            rc = sqlite3_bind_int64(m_stmt, index, static_cast<sqlite3_int64>(value.toNumber()));
+            break;
+        case Value::Kind::Number:
+            rc = sqlite3_bind_double(m_stmt, index, value.toNumber());
+            break;
+        case Value::Kind::Text: {
+            const std::string text = value.toText();
+            rc = sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Kind::YesNo:
+            // A yes/no column holds -1 for true.
+            rc = sqlite3_bind_int(m_stmt, index, value.toBool() ? -1 : 0);
+            break;
+        }
+        if (rc != SQLITE_OK)
+            raise(m_db, rc);
+    }
+
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+Value columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return Value::integer(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+        return Value::number(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return Value();
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return Value::text(text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)))
+                                : std::string());
+    }
+    }
+}
+
+// Values of a yes/no column read as yes/no, whatever number is stored.
+bool isYesNoColumn(sqlite3_stmt* stmt, int i)
+{
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    if (!declared)
+        return false;
+    std::string type(declared);
+    for (auto& c : type)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return type == "BIT" || type == "YESNO" || type == "BOOLEAN" || type == "LOGICAL";
+}
+
+std::string quoteName(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+std::string literal(const Value& value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        return "NULL";
+    case Value::Kind::YesNo:
+        return value.toBool() ? "-1" : "0";
+    case Value::Kind::Text: {
+        std::string out = "'";
+        for (char c : value.toText()) {
+            out += c;
+            if (c == '\'')
+                out += '\'';
+        }
+        return out + "'";
+    }
+    default:
+        return value.toText();
+    }
+}
+
+class SqliteBackend final : public Backend {
+public:
+    SqliteBackend(sqlite3* db, std::string name)
+        : m_db(db)
+        , m_name(std::move(name))
+    {
+    }
+    ~SqliteBackend() override
+    {
+        m_statements.clear();
+        sqlite3_close_v2(m_db);
+    }
+
+    const std::string& name() const override { return m_name; }
+
+    void execute(const std::string& statement) override
+    {
+        trace::sql(m_name, statement);
+        const std::string sql = jet::toSqlite(statement);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error);
+        sqlite3_free(error);
+        if (rc != SQLITE_OK)
+            raise(m_db, rc);
+    }
+
+    ResultSet query(const std::string& statement, bool withRowKeys) override
+    {
+        trace::sql(m_name, statement);
+        std::string sql = jet::toSqlite(statement);
+        if (withRowKeys) {
+            const auto select = jet::singleTableSelect(statement);
+            sql = "SELECT _rowid_ AS " + std::string(kRowKey) + ", " + select->selectList + " FROM " + select->rest;
+        }
+        Statement stmt(m_db, sql);
+        ResultSet result;
+        const int count = sqlite3_column_count(stmt.get());
+        const int first = withRowKeys ? 1 : 0;
+        std::vector<bool> yesNo;
+        for (int i = first; i < count; ++i) {
+            result.columns.emplace_back(sqlite3_column_name(stmt.get(), i));
+            yesNo.push_back(isYesNoColumn(stmt.get(), i));
+        }
+        while (stmt.step()) {
+            std::vector<Value> row;
+            row.reserve(static_cast<std::size_t>(count - first));
+            for (int i = first; i < count; ++i) {
+                Value v = columnValue(stmt.get(), i);
+                if (yesNo[static_cast<std::size_t>(i - first)] && !v.isNull())
+                    v = Value::yesNo(v.toBool());
+                row.push_back(std::move(v));
+            }
+            result.rows.push_back(std::move(row));
+            if (withRowKeys)
+                result.keys.push_back(sqlite3_column_int64(stmt.get(), 0));
+        }
+        return result;
+    }
+
+    bool supportsRowKeys() const override { return true; }
+
+    std::int64_t insertRow(const std::string& table, const std::vector<std::string>& columns,
+                           const std::vector<Value>& values) override
+    {
+        std::string sql;
+        if (columns.empty()) {
+            sql = "INSERT INTO " + quoteName(table) + " DEFAULT VALUES";
+        } else {
+            std::string names, marks;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                names += (i ? ", " : "") + quoteName(columns[i]);
+                marks += i ? ", ?" : "?";
+            }
+            sql = "INSERT INTO " + quoteName(table) + " (" + names + ") VALUES (" + marks + ")";
+        }
+        traceWithValues(sql, values);
+        Statement& stmt = cached(sql);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            stmt.bind(static_cast<int>(i + 1), values[i]);
+        runToEnd(stmt);
+        return sqlite3_last_insert_rowid(m_db);
+    }
+
+    void updateRow(const std::string& table, std::int64_t key, const std::vector<std::string>& columns,
+                   const std::vector<Value>& values) override
+    {
+        std::string sets;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sets += (i ? ", " : "") + quoteName(columns[i]) + " = ?";
+        const std::string sql = "UPDATE " + quoteName(table) + " SET " + sets + " WHERE _rowid_ = ?";
+        std::vector<Value> all = values;
+        all.push_back(Value::integer(key));
+        traceWithValues(sql, all);
+        Statement& stmt = cached(sql);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            stmt.bind(static_cast<int>(i + 1), all[i]);
+        runToEnd(stmt);
+    }
+
+    void begin() override { execute("BEGIN"); }
+    void commit() override { execute("COMMIT"); }
+    void rollback() override { execute("ROLLBACK"); }
+
+private:
+    Statement& cached(const std::string& sql)
+    {
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end())
+            it = m_statements.emplace(sql, std::make_unique<Statement>(m_db, sql)).first;
+        return *it->second;
+    }
+
+    void runToEnd(Statement& stmt)
+    {
+        try {
+            stmt.step();
+        } catch (...) {
+            stmt.reset();
+            throw;
+        }
+        stmt.reset();
+    }
+
+    void traceWithValues(const std::string& sql, const std::vector<Value>& values) const
+    {
+        if (!trace::enabled())
+            return;
+        std::string text;
+        std::size_t next = 0;
+        for (char c : sql) {
+            if (c == '?' && next < values.size())
+                text += literal(values[next++]);
+            else
+                text += c;
+        }
+        trace::sql(m_name, text);
+    }
+
+    sqlite3* m_db;
+    std::string m_name;
+    std::map<std::string, std::unique_ptr<Statement>> m_statements;
+};
+
+std::filesystem::path mappedPath(const std::string& dataSource)
+{
+    const auto path = drivePaths().resolve(dataSource);
+    if (!path)
+        cannotOpen(dataSource, "not a drive-letter path");
+    return *path;
+}
+
+}  // namespace
+
+std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
+{
+    const auto path = mappedPath(dataSource);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        cannotOpen(dataSource, "the file does not exist");
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        cannotOpen(dataSource, why);
+    }
+    // Another program may be writing the file: wait for it a while.
+    sqlite3_busy_timeout(db, providerSettings().busyTimeoutMs);
+    // A file that is not a database only shows it when first read.
+    char* error = nullptr;
+    const int check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error);
+    if (check != SQLITE_OK) {
+        const std::string why = error ? error : sqlite3_errstr(check);
+        sqlite3_free(error);
+        sqlite3_close_v2(db);
+        cannotOpen(dataSource, why);
+    }
+    return std::make_shared<SqliteBackend>(db, dataSource.substr(dataSource.find_first_not_of(' ')));
+}
+
+void createDatabaseFile(const std::string& dataSource)
+{
+    const auto path = mappedPath(dataSource);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        throw DbError(err::StatementFailed, "The file already exists: " + path.string());
+    std::filesystem::create_directories(path.parent_path(), ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)  // writes the header, so that the file is a database from the start
+        rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK)
+        cannotOpen(dataSource, why);
+}
+
+}  // namespace tpv::db

@@ -1,0 +1,139 @@
+#include "platform/db/Value.h"
+
+#include "platform/db/DbError.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tpv::db {
+namespace {
+
+[[noreturn]] void invalidNull()
+{
+    throw DbError(err::InvalidUseOfNull, "Invalid use of Null");
+}
+
+[[noreturn]] void mismatch(const std::string& text)
+{
+    throw DbError(err::TypeMismatch, "Type mismatch: '" + text + "' is not a number");
+}
+
+double parseNumber(const std::string& text)
+{
+    std::size_t b = text.find_first_not_of(' ');
+    std::size_t e = text.find_last_not_of(' ');
+    if (b == std::string::npos)
+        mismatch(text);
+    const char* first = text.data() + b;
+    const char* last = text.data() + e + 1;
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr != last)
+        mismatch(text);
+    return v;
+}
+
+}  // namespace
+
+Value Value::integer(std::int64_t v)
+{
+    Value r;
+    r.m_v = v;
+    return r;
+}
+
+Value Value::number(double v)
+{
+    Value r;
+    r.m_v = v;
+    return r;
+}
+
+Value Value::text(std::string v)
+{
+    Value r;
+    r.m_v = std::move(v);
+    return r;
+}
+
+Value Value::yesNo(bool v)
+{
+    Value r;
+    r.m_v = YesNo{v};
+    return r;
+}
+
+Value::Kind Value::kind() const
+{
+    return static_cast<Kind>(m_v.index());
+}
+
+std::string Value::toText() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        invalidNull();
+    case Kind::Integer:
+        return std::to_string(std::get<std::int64_t>(m_v));
+    case Kind::Number: {
+        char buf[64];
+        auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(m_v));
+        return ec == std::errc() ? std::string(buf, ptr) : std::string();
+    }
+    case Kind::Text:
+        return std::get<std::string>(m_v);
+    case Kind::YesNo:
+        return std::get<YesNo>(m_v).v ? "True" : "False";
+    }
+    return {};
+}
+
+double Value::toNumber() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        invalidNull();
+    case Kind::Integer:
+        return static_cast<double>(std::get<std::int64_t>(m_v));
+    case Kind::Number:
+        return std::get<double>(m_v);
+    case Kind::Text:
+        return parseNumber(std::get<std::string>(m_v));
+    case Kind::YesNo:
+        return std::get<YesNo>(m_v).v ? -1.0 : 0.0;
+    }
+    return 0;
+}
+
+std::int32_t Value::toInt() const
+{
+    if (kind() == Kind::Integer) {
+        const auto v = std::get<std::int64_t>(m_v);
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            throw DbError(6, "Overflow");
+        return static_cast<std::int32_t>(v);
+    }
+    const double d = std::nearbyint(toNumber());
+    if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max()))
+        throw DbError(6, "Overflow");
+    return static_cast<std::int32_t>(d);
+}
+
+bool Value::toBool() const
+{
+    if (kind() == Kind::YesNo)
+        return std::get<YesNo>(m_v).v;
+    if (kind() == Kind::Text) {
+        const auto& t = std::get<std::string>(m_v);
+        if (t == "True" || t == "true")
+            return true;
+        if (t == "False" || t == "false")
+            return false;
+    }
+    return toNumber() != 0.0;
+}
+
+}  // namespace tpv::db

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tpv::trace {
+
+/// The support trace: one timestamped line per statement sent to a
+/// database, per message box shown and for the end of the program.
+/// Off until open() is called; a line is written and flushed at once so
+/// that the trace survives an abrupt end.
+void open(const std::string& path);
+void close();
+bool enabled();
+
+void sql(std::string_view database, std::string_view statement);
+void message(std::string_view icon, std::string_view title, std::string_view text);
+void end(int status);
+
+/// Replaces the value of every password key (Pwd=, Password=) of a
+/// connection string by ***.
+std::string maskPasswords(std::string_view text);
+
+}  // namespace tpv::trace

@@ -1,0 +1,97 @@
+#include "platform/ui/Host.h"
+
+#include "platform/db/DbError.h"
+#include "platform/trace/Trace.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace tpv::ui {
+namespace {
+
+Host* g_host = nullptr;
+int g_exitStatus = 0;
+
+const char* iconName(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return "info";
+    case Icon::Critical:
+        return "critical";
+    case Icon::None:
+        break;
+    }
+    return "none";
+}
+
+}  // namespace
+
+void Host::message(const QString& text, const QString& title, Icon icon)
+{
+    const QString shown = title.isEmpty() ? applicationTitle() : title;
+    trace::message(iconName(icon), shown.toStdString(), text.toStdString());
+    show(text, shown, icon);
+}
+
+void Host::end(int status)
+{
+    throw ProgramEnded{status};
+}
+
+Host& host()
+{
+    static ConsoleHost fallback;
+    return g_host ? *g_host : fallback;
+}
+
+void setHost(Host* h)
+{
+    g_host = h;
+}
+
+QString applicationTitle()
+{
+    return QStringLiteral("Configurador TPV");
+}
+
+void DialogHost::show(const QString& text, const QString& title, Icon icon)
+{
+    QMessageBox box(icon == Icon::Critical      ? QMessageBox::Critical
+                        : icon == Icon::Information ? QMessageBox::Information
+                                                    : QMessageBox::NoIcon,
+                    title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void ConsoleHost::show(const QString& text, const QString& title, Icon icon)
+{
+    const char* prefix = icon == Icon::Critical ? "[critical] " : icon == Icon::Information ? "[info] " : "";
+    std::printf("%s%s: %s\n", prefix, title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const ProgramEnded& ended) {
+        g_exitStatus = ended.status;
+        QCoreApplication::exit(ended.status);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->hide();
+    } catch (const db::DbError& e) {
+        host().message(QStringLiteral("Error %1: %2").arg(e.number()).arg(QString::fromStdString(e.description())),
+                       {}, Icon::Critical);
+    }
+}
+
+int requestedExitStatus()
+{
+    return g_exitStatus;
+}
+
+}  // namespace tpv::ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace tpv::ui {
+
+enum class Icon { None, Information, Critical };
+
+/// Thrown by Host::end: the program stops where it stands, as the old
+/// system's End did, and the status reaches main() or the handler guard.
+struct ProgramEnded {
+    int status;
+};
+
+/// Everything modal the screens do and the end of the program go through
+/// the host, so that tests answer and record them instead of blocking.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    /// A modal message box with one OK button; an empty title shows the
+    /// application's title. Written to the trace before it is shown.
+    void message(const QString& text, const QString& title = {}, Icon icon = Icon::None);
+
+    /// Ends the program with the given status; never returns.
+    [[noreturn]] void end(int status);
+
+protected:
+    virtual void show(const QString& text, const QString& title, Icon icon) = 0;
+};
+
+Host& host();
+void setHost(Host* host);
+
+/// The title of message boxes that have none of their own.
+QString applicationTitle();
+
+/// Modal QMessageBox boxes over the active window.
+class DialogHost final : public Host {
+protected:
+    void show(const QString& text, const QString& title, Icon icon) override;
+};
+
+/// Messages written to standard output, for runs without a window.
+class ConsoleHost final : public Host {
+protected:
+    void show(const QString& text, const QString& title, Icon icon) override;
+};
+
+/// Runs an event handler. An end of the program inside it ends the event
+/// loop with its status; an error that escapes it is shown with its number
+/// and description, and the window stays usable.
+void guarded(const std::function<void()>& handler);
+
+/// The status of an end requested inside a handler (0 when none was).
+int requestedExitStatus();
+
+}  // namespace tpv::ui

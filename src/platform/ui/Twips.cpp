@@ -1,0 +1,34 @@
+#include "platform/ui/Twips.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace tpv::ui {
+
+int twipsToPixels(int twips, int dpi)
+{
+    return static_cast<int>(std::lround(twips * static_cast<double>(dpi) / 1440.0));
+}
+
+int pixelsToTwips(int pixels, int dpi)
+{
+    return static_cast<int>(std::lround(pixels * 1440.0 / dpi));
+}
+
+void moveTwips(QWidget* widget, int left, int top)
+{
+    widget->move(twipsToPixels(left, widget->logicalDpiX()), twipsToPixels(top, widget->logicalDpiY()));
+}
+
+int leftTwips(const QWidget* widget)
+{
+    return pixelsToTwips(widget->x(), widget->logicalDpiX());
+}
+
+int topTwips(const QWidget* widget)
+{
+    return pixelsToTwips(widget->y(), widget->logicalDpiY());
+}
+
+}  // namespace tpv::ui
