@@ -1,0 +1,111 @@
+// The command line: a new installation, the check run and the trace.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tpvconf-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    Outcome tpvconf(const std::string& arguments) const
+    {
+        const char* binary = std::getenv("TPVCONF_BINARY");
+        const std::string command = std::string(binary ? binary : "tpvconf") + " --drive-root '" + root.string()
+            + "' " + arguments + " 2>&1";
+        Outcome run{-1, {}};
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        std::array<char, 4096> buffer{};
+        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+            run.output.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    std::filesystem::path root;
+};
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(Cli, InitLaysOutAnInstallationAndNeverOverwrites)
+{
+    Outcome run = tpvconf("--init --demo");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* file : {"c/quorvane.MDB", "c/quorvane/tpv/QRVNSYS.MDB", "c/quorvane/tpv/wdb.mdb",
+                             "c/quorvane/tpv/QRVN001.MDB", "c/quorvane/tpv/p.inf"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
+
+    std::ofstream(root / "c/quorvane/tpv/p.inf") << "1|Mine*0\r\n";
+    run = tpvconf("--init --demo");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "ya existía")) << run.output;
+    std::ifstream in(root / "c/quorvane/tpv/p.inf");
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), "1|Mine*0\r\n");
+}
+
+TEST_F(Cli, CheckUpgradesThenFindsNothingToDo)
+{
+    ASSERT_EQ(tpvconf("--init --demo").status, 0);
+    Outcome run = tpvconf("--check");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "Creada la tabla printer")) << run.output;
+    EXPECT_TRUE(has(run.output, "Importadas 36 impresoras")) << run.output;
+    EXPECT_TRUE(has(run.output, "Creada la tabla pconfig")) << run.output;
+    EXPECT_TRUE(has(run.output, "Creada la tabla bascula")) << run.output;
+
+    run = tpvconf("--check");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "Sin cambios")) << run.output;
+}
+
+TEST_F(Cli, CheckShowsTheMessagesAndFailsWhereStartUpWouldEnd)
+{
+    ASSERT_EQ(tpvconf("--init").status, 0);
+    std::filesystem::remove(root / "c/quorvane/tpv/QRVNSYS.MDB");
+    const auto trace = root / "trace.log";
+    Outcome run = tpvconf("--check --trace '" + trace.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run.output, "Error de conexión: No existe conexión con las Bases de Datos.")) << run.output;
+
+    std::ifstream in(trace);
+    std::stringstream lines;
+    lines << in.rdbuf();
+    EXPECT_TRUE(has(lines.str(), " SQL C:\\quorvane.MDB SELECT * FROM quorvane WHERE cod = '4'\n")) << lines.str();
+    EXPECT_TRUE(has(lines.str(), " MSG info Error de conexión | No existe conexión")) << lines.str();
+    EXPECT_TRUE(has(lines.str(), " END 1\n")) << lines.str();
+}
+
+TEST_F(Cli, ABadCommandLineIsRefused)
+{
+    Outcome run = tpvconf("--demo");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(has(run.output, "--demo goes with --init")) << run.output;
+    EXPECT_EQ(tpvconf("--help").status, 0);
+}

@@ -1,0 +1,72 @@
+// Start-up with the business data on a server, reached through ODBC: a
+// throw-away PostgreSQL on loopback stands in for SQL Server.
+#include "platform/db/Connection.h"
+#include "support/DriveRoot.h"
+#include "support/PgServer.h"
+#include "support/StartUp.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace tpv;
+
+namespace {
+
+// Changes the point-of-sale login's password on the server for the life of
+// the object, so that the fixed login is refused.
+class RefusedLogin {
+public:
+    RefusedLogin() { admin("ALTER ROLE quorvane PASSWORD 'not-the-fixed-one'"); }
+    ~RefusedLogin() { admin("ALTER ROLE quorvane PASSWORD 'PLUD6'"); }
+
+private:
+    static void admin(const std::string& statement)
+    {
+        db::Connection cn;
+        cn.open("Provider=SQLNCLI;Server=" + test::pgServer() + ";Database=postgres;Uid=tpvadmin;Pwd=admin;");
+        cn.execute(statement);
+    }
+};
+
+class SqlStartup : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running"; }
+    test::DriveRoot drives{test::kPgDriver};
+};
+
+}  // namespace
+
+TEST_F(SqlStartup, OpensTheCatalogueOnTheServer)
+{
+    drives.standard("8", test::pgServer(), "QRVN001");
+    drives.file(test::kPrinterFile, "1|Uno*0\r\n");
+    test::StartUp s;
+    ASSERT_FALSE(s.ended);
+    EXPECT_TRUE(s.host.messages.empty());
+    const auto& state = s.window->state();
+    EXPECT_TRUE(state.motorSQL);
+    EXPECT_EQ(state.cadenaDatos,
+              "Provider=SQLNCLI;Server=" + test::pgServer() + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;");
+    EXPECT_TRUE(state.cnDatos.isOpen());
+    EXPECT_EQ(s.find<QComboBox>("cmbConn")->currentText(), QStringLiteral("8 - SQL 2008"));
+    for (const char* field : {"txtServSQL", "cmdListarServSQL", "cmbServidorsSQL", "txtCatalogo"})
+        EXPECT_TRUE(s.find<QWidget>(field)->isEnabled()) << field;
+    EXPECT_EQ(s.find<QLineEdit>("txtServSQL")->text().toStdString(), test::pgServer());
+    EXPECT_EQ(s.find<QLineEdit>("txtCatalogo")->text(), QStringLiteral("QRVN001"));
+    // The configuration tables stay in the local system database.
+    EXPECT_TRUE(drives.hasTable(test::kSystemDb, "pconfig"));
+}
+
+TEST_F(SqlStartup, ARefusedLoginEndsWithTheLoginMessage)
+{
+    drives.standard("2", test::pgServer(), "QRVN001");
+    RefusedLogin refused;
+    test::StartUp s;
+    EXPECT_EQ(s.ended, 1);
+    ASSERT_EQ(s.host.messages.size(), 1u);
+    EXPECT_EQ(s.host.messages[0].icon, ui::Icon::Information);
+    EXPECT_EQ(s.host.messages[0].title, "SQL Server");
+    EXPECT_EQ(s.host.messages[0].text, "Error en el inicio de sesión. La Aplicación no puede continuar");
+}

@@ -1,0 +1,241 @@
+// The access layer on real database files in a temporary drive root.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "support/DriveRoot.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace tpv;
+using db::CursorType;
+using db::DbError;
+using db::LockType;
+using db::Value;
+using test::DriveRoot;
+
+namespace {
+
+const std::string kJet = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
+
+long errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class SqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drives.database(test::kSystemDb);
+        cn.open(kJet + test::kSystemDb);
+        cn.execute("CREATE TABLE t (id INT, name VARCHAR(10))");
+    }
+    DriveRoot drives;
+    db::Connection cn;
+};
+
+}  // namespace
+
+TEST(SqliteOpen, FailsAsCannotOpenAndNeverCreatesTheFile)
+{
+    DriveRoot drives;
+    drives.file("C:\\quorvane\\tpv\\notes.MDB", "this is a text file, not a database, and a long one at that");
+    drives.file("C:\\quorvane\\tpv\\empty.MDB", "");
+    struct Case {
+        const char* connection;
+        long number;
+    } cases[] = {
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\missing.MDB", db::err::CannotOpen},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\notes.MDB", db::err::CannotOpen},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=quorvane.MDB", db::err::CannotOpen},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=", db::err::CannotOpen},
+        {"Provider=Nobody.Knows;Data Source=C:\\x.MDB", db::err::ProviderNotFound},
+    };
+    for (const auto& c : cases) {
+        db::Connection cn;
+        EXPECT_EQ(errorOf([&] { cn.open(c.connection); }), c.number) << c.connection;
+        EXPECT_FALSE(cn.isOpen());
+    }
+    EXPECT_FALSE(std::filesystem::exists(drives.path("C:\\quorvane\\tpv\\missing.MDB")));
+}
+
+TEST(SqliteOpen, OneFileWhateverTheSpellingAndTheBlankAfterDataSource)
+{
+    DriveRoot drives;
+    drives.database("C:\\quorvane\\tpv\\QRVNSYS.MDB", {"CREATE TABLE con (ConTipo VARCHAR(1))", "INSERT INTO con VALUES ('8')"});
+    for (const char* source : {"Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB", "Data Source=c:\\QUORVANE\\Tpv\\QRVNSYS.mdb",
+                               "data source = C:/quorvane/tpv/qrvnsys.MDB"}) {
+        db::Connection cn;
+        cn.open(std::string("Provider=Microsoft.Jet.OLEDB.4.0;") + source);
+        db::Recordset rs;
+        rs.open("SELECT * FROM con", cn);
+        ASSERT_FALSE(rs.eof()) << source;
+        EXPECT_EQ(rs.field("contipo").toText(), "8") << source;
+    }
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(drives.path("C:\\quorvane\\tpv")))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(SqliteTest, ErrorNumbersOfFailedStatements)
+{
+    cn.execute("CREATE TABLE flags (f BIT, c TEXT(1))");
+    struct Case {
+        const char* statement;
+        long number;
+    } cases[] = {
+        {"SELECT * FROM ghost", db::err::NoSuchTable},
+        {"SELECT ghost FROM t", db::err::NoSuchColumn},
+        {"SELECT * FROM t WHERE ghost = 1", db::err::NoSuchColumn},
+        {"CREATE TABLE t (x INT)", db::err::TableExists},
+        {"INSERT INTO t (id, name) VALUES (1, 'eleven char')", db::err::ValueTooLong},
+        {"INSERT INTO flags (c) VALUES ('ab')", db::err::ValueTooLong},
+        {"SELEC oops", db::err::StatementFailed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf([&] { cn.execute(c.statement); }), c.number) << c.statement;
+        db::Recordset rs;
+        if (std::string(c.statement).rfind("SELECT", 0) == 0) {
+            EXPECT_EQ(errorOf([&] { rs.open(c.statement, cn); }), c.number) << c.statement;
+        }
+    }
+    EXPECT_TRUE(drives.rows(test::kSystemDb, "SELECT * FROM t").empty());
+}
+
+TEST_F(SqliteTest, JetStatementsAsWritten)
+{
+    cn.execute("INSERT INTO t (id, name) VALUES (1, 'a')");
+    cn.execute("INSERT INTO t (id, name) VALUES (2, 'b')");
+    cn.execute("DELETE * FROM t WHERE id = 1");
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id FROM t"), (std::vector<std::vector<std::string>>{{"2"}}));
+
+    // A yes/no column added to a table with rows starts false, and a
+    // declared size added later is enforced as well.
+    cn.execute("ALTER TABLE t ADD COLUMN flag BIT");
+    cn.execute("ALTER TABLE t ADD COLUMN lang TEXT(1)");
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT flag FROM t"), (std::vector<std::vector<std::string>>{{"0"}}));
+    EXPECT_EQ(errorOf([&] { cn.execute("UPDATE t SET lang = 'es'"); }), db::err::ValueTooLong);
+    cn.execute("UPDATE t SET flag = -1, lang = '0'");
+    db::Recordset rs;
+    rs.open("SELECT * FROM t", cn);
+    EXPECT_EQ(rs.field("FLAG").kind(), Value::Kind::YesNo);
+    EXPECT_TRUE(rs.field("Flag").toBool());
+    EXPECT_EQ(rs.field("flag").toInt(), -1);
+}
+
+TEST_F(SqliteTest, RecordsetAddsAndChangesRows)
+{
+    db::Recordset rs;
+    rs.open("SELECT * FROM t", cn, CursorType::Dynamic, LockType::Optimistic);
+    EXPECT_TRUE(rs.eof());
+    for (const char* name : {"first", "second"}) {
+        rs.addNew();
+        rs.setField("ID", Value::integer(7));  // two rows share a code
+        rs.setField("name", Value::text(name));
+        rs.update();
+        EXPECT_EQ(rs.field("name").toText(), name);
+    }
+    rs.close();
+
+    // Changing the second row of code 7 leaves the first alone.
+    rs.open("SELECT * FROM t WHERE id = 7", cn, CursorType::Dynamic, LockType::Optimistic);
+    rs.moveNext();
+    rs.setField("name", Value::text("changed"));
+    rs.update();
+    rs.close();
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id, name FROM t ORDER BY rowid"),
+              (std::vector<std::vector<std::string>>{{"7", "first"}, {"7", "changed"}}));
+
+    // A value too long is refused and ghost is stored.
+    rs.open("SELECT * FROM t", cn, CursorType::Dynamic, LockType::Optimistic);
+    rs.addNew();
+    rs.setField("name", Value::text("much too long"));
+    EXPECT_EQ(errorOf([&] { rs.update(); }), db::err::ValueTooLong);
+    rs.close();
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT count(*) FROM t")[0][0], "2");
+}
+
+TEST_F(SqliteTest, RecordsetRulesOfUse)
+{
+    cn.execute("INSERT INTO t (id, name) VALUES (1, 'one')");
+    db::Recordset rs;
+    EXPECT_EQ(errorOf([&] { rs.eof(); }), db::err::ObjectClosed);
+    rs.open("SELECT * FROM t", cn);
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_EQ(errorOf([&] { rs.open("SELECT * FROM t", cn); }), db::err::ObjectOpen);
+    EXPECT_EQ(errorOf([&] { rs.field("missing"); }), db::err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs.addNew(); }), db::err::NotUpdatable);  // read-only
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(errorOf([&] { rs.field("id"); }), db::err::NoCurrentRecord);
+    rs.moveFirst();
+    EXPECT_EQ(rs.field("id").toInt(), 1);
+    rs.close();
+    EXPECT_FALSE(rs.isOpen());
+
+    // Reused with another statement.
+    rs.open("SELECT name FROM t WHERE id = 1", cn);
+    EXPECT_EQ(rs.field("NAME").toText(), "one");
+    EXPECT_EQ(errorOf([&] { rs.field("id"); }), db::err::ItemNotFound);
+    rs.close();
+
+    db::Connection closed;
+    EXPECT_EQ(errorOf([&] { rs.open("SELECT * FROM t", closed); }), db::err::ConnectionClosed);
+    EXPECT_EQ(errorOf([&] { closed.execute("DELETE * FROM t"); }), db::err::ConnectionClosed);
+}
+
+TEST_F(SqliteTest, ATransactionRolledBackLeavesNothing)
+{
+    cn.beginTrans();
+    cn.execute("CREATE TABLE printer (prnCod INT)");
+    cn.execute("INSERT INTO printer VALUES (1)");
+    cn.rollbackTrans();
+    EXPECT_FALSE(drives.hasTable(test::kSystemDb, "printer"));
+}
+
+TEST_F(SqliteTest, WaitsForAnotherProgramThatIsWriting)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(drives.path(test::kSystemDb).c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO t VALUES (1, 'other')", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread writer([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    cn.execute("INSERT INTO t (id, name) VALUES (2, 'mine')");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    writer.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT count(*) FROM t")[0][0], "2");
+
+    // A writer that never lets go: the wait is bounded and ends as a
+    // database that cannot be used.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(errorOf([&] { cn.execute("INSERT INTO t (id, name) VALUES (3, 'late')"); }), db::err::CannotOpen);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+}
+
+TEST(Values, ConversionsTheScreensRelyOn)
+{
+    EXPECT_EQ(Value::text(" 12 ").toInt(), 12);
+    EXPECT_EQ(Value::integer(-1).toBool(), true);
+    EXPECT_EQ(Value::yesNo(true).toInt(), -1);
+    EXPECT_EQ(Value::yesNo(false).toNumber(), 0.0);
+    EXPECT_EQ(Value::integer(42).toText(), "42");
+    EXPECT_EQ(errorOf([] { Value().toText(); }), db::err::InvalidUseOfNull);
+    EXPECT_EQ(errorOf([] { Value::text("x").toInt(); }), db::err::TypeMismatch);
+    EXPECT_EQ(errorOf([] { Value::text("").toNumber(); }), db::err::TypeMismatch);
+}

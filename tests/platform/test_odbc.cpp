@@ -1,0 +1,102 @@
+// The SQL Server path through ODBC, against a real PostgreSQL server on
+// loopback reached with its ODBC driver, and FreeTDS against a closed port.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "support/DriveRoot.h"
+#include "support/PgServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+using namespace tpv;
+using db::DbError;
+
+namespace {
+
+std::string sqlString(const std::string& server, const std::string& password = "PLUD6")
+{
+    return "Provider=SQLNCLI;Server=" + server + ";Database=QRVN001;Uid=quorvane; Pwd=" + password + ";";
+}
+
+long openError(const std::string& connection)
+{
+    db::Connection cn;
+    try {
+        cn.open(connection);
+    } catch (const DbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// A loopback port that ghost listens on: bound, then released.
+int closedPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t length = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length);
+    close(s);
+    return ntohs(addr.sin_port);
+}
+
+class OdbcPostgres : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running"; }
+    test::DriveRoot drives{test::kPgDriver};
+};
+
+}  // namespace
+
+TEST_F(OdbcPostgres, OpensTheCatalogueAndReadsRows)
+{
+    db::Connection cn;
+    cn.open(sqlString(test::pgServer()));
+    db::Recordset rs;
+    rs.open("SELECT Nomtpv, telecomanda FROM icierre WHERE cierreCod = '5'", cn);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("Nomtpv").toText(), "PDA camareros");
+    EXPECT_TRUE(rs.field("telecomanda").toBool());
+    rs.close();
+
+    rs.open("SELECT * FROM PerfilEnvio ORDER BY idperfil", cn);
+    std::vector<std::pair<int, std::string>> profiles;
+    for (; !rs.eof(); rs.moveNext())
+        profiles.emplace_back(rs.field("idperfil").toInt(), rs.field("Descripcion").toText());
+    EXPECT_EQ(profiles, (std::vector<std::pair<int, std::string>>{{1, "Cocina"}, {12, "Postres"}}));
+    rs.close();
+
+    auto errorOf = [&](const char* statement) {
+        try {
+            rs.open(statement, cn);
+        } catch (const DbError& e) {
+            return e.number();
+        }
+        rs.close();
+        return 0L;
+    };
+    EXPECT_EQ(errorOf("SELECT * FROM ghost"), db::err::NoSuchTable);
+    EXPECT_EQ(errorOf("SELECT ghost FROM icierre"), db::err::NoSuchColumn);
+}
+
+TEST_F(OdbcPostgres, RefusedLoginAndNothingListening)
+{
+    EXPECT_EQ(openError(sqlString(test::pgServer(), "wrong")), db::err::LoginRefused);
+    EXPECT_EQ(openError(sqlString("127.0.0.1," + std::to_string(closedPort()))), db::err::CannotOpen);
+}
+
+TEST(OdbcFreeTds, NothingListeningFailsWithinTheLoginTimeout)
+{
+    test::DriveRoot drives("FreeTDS");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(openError(sqlString("127.0.0.1," + std::to_string(closedPort()))), db::err::CannotOpen);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3 + 2));
+}

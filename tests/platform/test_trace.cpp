@@ -1,0 +1,52 @@
+// The support trace.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/trace/Trace.h"
+#include "support/DriveRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+using namespace tpv;
+
+TEST(Trace, PasswordsAreMasked)
+{
+    EXPECT_EQ(trace::maskPasswords("Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=PLUD6;"),
+              "Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=***;");
+    EXPECT_EQ(trace::maskPasswords("UID=a;PWD={x;y}};z};Port=1"), "UID=a;PWD=***;Port=1");
+    EXPECT_EQ(trace::maskPasswords("password = secret"), "password = ***");
+    EXPECT_EQ(trace::maskPasswords("SELECT * FROM con"), "SELECT * FROM con");
+}
+
+TEST(Trace, OneTimestampedLineForEachEvent)
+{
+    test::DriveRoot drives;
+    drives.database(test::kSystemDb, {"CREATE TABLE con (ConTipo VARCHAR(1))"});
+    const auto file = drives.root() / "trace.log";
+    trace::open(file.string());
+    {
+        db::Connection cn;
+        cn.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
+        cn.execute("UPDATE con SET ConTipo = '0'");
+    }
+    trace::message("info", "Quorvane", "line one\nline two");
+    trace::sql("SRV/QRVN001", "login Pwd=PLUD6;");
+    trace::end(1);
+    trace::close();
+
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::regex time(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )");
+    for (const auto& line : lines)
+        EXPECT_TRUE(std::regex_search(line, time)) << line;
+    EXPECT_EQ(lines[0].substr(25), "SQL C:\\quorvane\\tpv\\QRVNSYS.MDB UPDATE con SET ConTipo = '0'");
+    EXPECT_EQ(lines[1].substr(25), "MSG info Quorvane | line one\\nline two");
+    EXPECT_EQ(lines[2].substr(25), "SQL SRV/QRVN001 login Pwd=***;");
+    EXPECT_EQ(lines[3].substr(25), "END 1");
+}
