@@ -52,6 +52,7 @@ void Startup::fatal(const QString& text, const QString& title)
 void Startup::conectar_bases()
 {
     const data::OpenResult opened = data::abrirAdo(m_state);
+    m_openingError = opened.detail;
     if (m_window)
         m_window->mostrar_motor(opened.engine);
     switch (opened.outcome) {
@@ -73,7 +74,6 @@ void Startup::conectar_bases()
     case OpenOutcome::Stopped:
         // Start-up goes on with whatever was opened; the later steps fail
         // on their own where they need what was not.
-        m_openingStopped = opened.detail;
         return;
     }
 }

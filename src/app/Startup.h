@@ -27,8 +27,8 @@ public:
 
     /// What the steps created, upgraded and imported.
     const data::SchemaReport& report() const { return m_report; }
-    /// Why the opening of the databases stopped early, when it did.
-    const std::string& openingStopped() const { return m_openingStopped; }
+    /// The error that stopped the opening of the databases, when one did.
+    const std::string& openingError() const { return m_openingError; }
 
 private:
     void conectar_bases();
@@ -38,7 +38,7 @@ private:
     data::WindowState& m_state;
     shell::MainWindow* m_window;
     data::SchemaReport m_report;
-    std::string m_openingStopped;
+    std::string m_openingError;
 };
 
 }  // namespace tpv::app

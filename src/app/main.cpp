@@ -49,8 +49,8 @@ int runCheck()
     } catch (const ui::ProgramEnded& ended) {
         status = ended.status;
     }
-    if (!startup.openingStopped().empty())
-        std::printf("La apertura de las bases de datos se detuvo: %s\n", startup.openingStopped().c_str());
+    if (!startup.openingError().empty())
+        std::printf("La apertura de las bases de datos se detuvo: %s\n", startup.openingError().c_str());
     if (startup.report().changes.empty()) {
         std::printf("Sin cambios en las bases de datos.\n");
     } else {

@@ -93,6 +93,7 @@ TEST_F(Cli, CheckShowsTheMessagesAndFailsWhereStartUpWouldEnd)
     Outcome run = tpvconf("--check --trace '" + trace.string() + "'");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(has(run.output, "Error de conexión: No existe conexión con las Bases de Datos.")) << run.output;
+    EXPECT_TRUE(has(run.output, "QRVNSYS.MDB': the file does not exist")) << run.output;
 
     std::ifstream in(trace);
     std::stringstream lines;

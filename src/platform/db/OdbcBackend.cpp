@@ -322,8 +322,10 @@ std::shared_ptr<Backend> openOdbcBackend(const std::map<std::string, std::string
         const Diagnostics d = diagnostics(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
-        throw DbError(odbcErrorNumber(d.state, d.message),
-                      d.message.empty() ? "ODBC error " + d.state : "[" + d.state + "] " + d.message);
+        // A driver that fails without saying why has not reached the server.
+        throw DbError(d.state.empty() ? err::CannotOpen : odbcErrorNumber(d.state, d.message),
+                      d.message.empty() ? "The ODBC driver '" + settings.sqlDriver + "' could not connect"
+                                        : "[" + d.state + "] " + d.message);
     }
     return std::make_shared<OdbcBackend>(env, dbc, key(keys, "server") + "/" + key(keys, "database"));
 }
