@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OdbcBackend.h"
 #include "platform/db/SqliteBackend.h"
+#include "platform/db/Text.h"
 
 namespace tpv::db {
 namespace {
@@ -28,9 +29,7 @@ void Connection::open(const std::string& connectionString, const std::string& /*
         throw DbError(err::ObjectOpen, "Operation is not allowed when the object is open.");
     const auto keys = parseConnectionString(connectionString);
     const auto provider = keys.find("provider");
-    std::string name = provider == keys.end() ? std::string() : provider->second;
-    for (auto& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = toLower(provider == keys.end() ? std::string() : provider->second);
 
     if (name.rfind("microsoft.jet.oledb", 0) == 0 || name.rfind("microsoft.ace.oledb", 0) == 0) {
         const auto source = keys.find("data source");

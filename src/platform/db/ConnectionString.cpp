@@ -1,5 +1,7 @@
 #include "platform/db/ConnectionString.h"
 
+#include "platform/db/Text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -26,8 +28,7 @@ std::map<std::string, std::string> parseConnectionString(const std::string& text
         if (eq == std::string::npos)
             break;
         std::string key = trim(text.substr(i, eq - i));
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        key = toLower(key);
         std::size_t j = eq + 1;
         while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
             ++j;

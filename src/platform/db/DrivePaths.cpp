@@ -1,21 +1,12 @@
 #include "platform/db/DrivePaths.h"
 
+#include "platform/db/Text.h"
+
 #include <cctype>
 #include <system_error>
 
 namespace tpv::db {
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // The entry of dir whose name matches name without regard to case; an
 // exact match wins over the others.
@@ -26,7 +17,7 @@ std::filesystem::path matchComponent(const std::filesystem::path& dir, const std
     if (std::filesystem::exists(exact, ec))
         return exact;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (sameIgnoringCase(it->path().filename().string(), name))
+        if (equalsIgnoringCase(it->path().filename().string(), name))
             return it->path();
     }
     return exact;

@@ -4,6 +4,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
+#include "platform/db/Text.h"
 #include "platform/trace/Trace.h"
 
 #include <sql.h>
@@ -13,13 +14,6 @@
 
 namespace tpv::db {
 namespace {
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::string key(const std::map<std::string, std::string>& keys, const char* name)
 {
@@ -63,27 +57,6 @@ void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle)
 {
     if (!SQL_SUCCEEDED(rc))
         raise(type, handle);
-}
-
-std::string literal(const Value& value)
-{
-    switch (value.kind()) {
-    case Value::Kind::Null:
-        return "NULL";
-    case Value::Kind::YesNo:
-        return value.toBool() ? "1" : "0";
-    case Value::Kind::Text: {
-        std::string out = "'";
-        for (char c : value.toText()) {
-            out += c;
-            if (c == '\'')
-                out += '\'';
-        }
-        return out + "'";
-    }
-    default:
-        return value.toText();
-    }
 }
 
 class OdbcBackend final : public Backend {
@@ -152,7 +125,7 @@ public:
         std::string names, literals;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             names += (i ? ", " : "") + columns[i];
-            literals += (i ? ", " : "") + literal(values[i]);
+            literals += (i ? ", " : "") + sqlLiteral(values[i], "1");
         }
         execute("INSERT INTO " + table + " (" + names + ") VALUES (" + literals + ")");
         return 0;
@@ -211,7 +184,7 @@ private:
         }
         switch (type) {
         case SQL_BIT:
-            return Value::yesNo(text == "1" || lower(text) == "true" || text == "-1");
+            return Value::yesNo(text == "1" || toLower(text) == "true" || text == "-1");
         case SQL_TINYINT:
         case SQL_SMALLINT:
         case SQL_INTEGER:
@@ -246,7 +219,7 @@ long odbcErrorNumber(const std::string& sqlState, const std::string& message)
     if (sqlState == "28000")
         return err::LoginRefused;
     // The PostgreSQL driver reports every failed connect as 08001.
-    if (sqlState == "08001" && lower(message).find("password authentication failed") != std::string::npos)
+    if (sqlState == "08001" && toLower(message).find("password authentication failed") != std::string::npos)
         return err::LoginRefused;
     if (sqlState.rfind("08", 0) == 0 || sqlState == "HYT00" || sqlState == "HYT01")
         return err::CannotOpen;
@@ -282,8 +255,8 @@ std::string odbcConnectionString(const std::map<std::string, std::string>& keys,
         port = server.substr(comma + 1);
         server = server.substr(0, comma);
     }
-    const bool freetds = lower(driver).find("freetds") != std::string::npos
-        || lower(driver).find("tdsodbc") != std::string::npos;
+    const bool freetds = toLower(driver).find("freetds") != std::string::npos
+        || toLower(driver).find("tdsodbc") != std::string::npos;
     if (freetds && port.empty() && server.find('\\') == std::string::npos)
         port = "1433";
 

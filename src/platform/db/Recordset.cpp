@@ -3,25 +3,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetDialect.h"
+#include "platform/db/Text.h"
 
 #include <cctype>
 
 namespace tpv::db {
-namespace {
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void Recordset::open(const std::string& statement, const Connection& connection, CursorType /*cursor*/,
                      LockType lock)
 {
@@ -99,7 +85,7 @@ void Recordset::moveNext()
 std::size_t Recordset::columnIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < m_result.columns.size(); ++i) {
-        if (sameName(m_result.columns[i], name))
+        if (equalsIgnoringCase(m_result.columns[i], name))
             return i;
     }
     throw DbError(err::ItemNotFound,
@@ -113,14 +99,14 @@ Value Recordset::field(std::string_view name) const
     const std::size_t column = columnIndex(name);
     if (m_adding) {
         for (std::size_t i = 0; i < m_pendingColumns.size(); ++i) {
-            if (sameName(m_pendingColumns[i], m_result.columns[column]))
+            if (equalsIgnoringCase(m_pendingColumns[i], m_result.columns[column]))
                 return m_pendingValues[i];
         }
         return Value();
     }
     requireCurrent();
     for (std::size_t i = 0; i < m_pendingColumns.size(); ++i) {
-        if (sameName(m_pendingColumns[i], m_result.columns[column]))
+        if (equalsIgnoringCase(m_pendingColumns[i], m_result.columns[column]))
             return m_pendingValues[i];
     }
     return m_result.rows[m_current][column];

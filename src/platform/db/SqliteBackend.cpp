@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JetDialect.h"
 #include "platform/db/Providers.h"
+#include "platform/db/Text.h"
 #include "platform/trace/Trace.h"
 
 #include <sqlite3.h>
@@ -142,34 +143,7 @@ bool isYesNoColumn(sqlite3_stmt* stmt, int i)
 
 std::string quoteName(const std::string& name)
 {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
-std::string literal(const Value& value)
-{
-    switch (value.kind()) {
-    case Value::Kind::Null:
-        return "NULL";
-    case Value::Kind::YesNo:
-        return value.toBool() ? "-1" : "0";
-    case Value::Kind::Text: {
-        std::string out = "'";
-        for (char c : value.toText()) {
-            out += c;
-            if (c == '\'')
-                out += '\'';
-        }
-        return out + "'";
-    }
-    default:
-        return value.toText();
-    }
+    return quoteText(name, '"');
 }
 
 class SqliteBackend final : public Backend {
@@ -303,7 +277,7 @@ private:
         std::size_t next = 0;
         for (char c : sql) {
             if (c == '?' && next < values.size())
-                text += literal(values[next++]);
+                text += sqlLiteral(values[next++], "-1");
             else
                 text += c;
         }

@@ -1,0 +1,47 @@
+#include "platform/db/Text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tpv::db {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string toLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string quoteText(std::string_view text, char quote)
+{
+    std::string out(1, quote);
+    for (char c : text) {
+        out += c;
+        if (c == quote)
+            out += quote;
+    }
+    return out + quote;
+}
+
+std::string sqlLiteral(const Value& value, const char* trueValue)
+{
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        return "NULL";
+    case Value::Kind::YesNo:
+        return value.toBool() ? trueValue : "0";
+    case Value::Kind::Text:
+        return quoteText(value.toText(), '\'');
+    default:
+        return value.toText();
+    }
+}
+
+}  // namespace tpv::db
