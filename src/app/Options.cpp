@@ -72,7 +72,13 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     const QString driver = valueOrEnv(p.parser, p.sqlDriver, "TPVCONF_SQL_DRIVER");
     if (!driver.isEmpty())
         o.sqlDriver = driver;
-    o.browse = valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE");
+    const QString browse = valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE");
+    const auto targets = connection::parseBrowseTargets(browse.toStdString());
+    if (!targets) {
+        error = QStringLiteral("--browse wants HOST[:PORT],...: %1").arg(browse);
+        return std::nullopt;
+    }
+    o.browse = *targets;
     o.trace = valueOrEnv(p.parser, p.trace, "TPVCONF_TRACE");
     o.init = p.parser.isSet(p.init);
     o.demo = p.parser.isSet(p.demo);

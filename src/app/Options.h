@@ -1,5 +1,7 @@
 #pragma once
 
+#include "connection/SqlBrowser.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ namespace tpv::app {
 struct Options {
     QString driveRoot;
     QString sqlDriver = QStringLiteral("FreeTDS");
-    QString browse;  // discovery targets, HOST[:PORT],...
+    std::vector<connection::BrowseTarget> browse = connection::defaultBrowseTargets();
     QString trace;
     bool init = false;
     bool demo = false;

@@ -12,10 +12,19 @@ namespace tpv::app {
 using data::OpenOutcome;
 using ui::Icon;
 
-Startup::Startup(data::WindowState& state, shell::MainWindow* window)
+Startup::Startup(data::WindowState& state, shell::MainWindow* window,
+                 std::vector<connection::BrowseTarget> browseTargets, Progress progress)
     : m_state(state)
     , m_window(window)
+    , m_browseTargets(std::move(browseTargets))
+    , m_progress(std::move(progress))
 {
+}
+
+void Startup::step(const QString& status)
+{
+    if (m_progress)
+        m_progress(status);
 }
 
 void Startup::run()
@@ -25,7 +34,9 @@ void Startup::run()
         m_window->colocar_paneles();
         m_window->cargar_motores();
     }
+    step(QStringLiteral("Abriendo bases de datos…"));
     conectar_bases();
+    step(QStringLiteral("Comprobando y actualizando las tablas…"));
     try {
         data::comprobar_catalogo(m_state, m_report);
         crear_tabla_printer();
@@ -40,6 +51,8 @@ void Startup::run()
     if (m_window) {
         m_window->Cargar_cmbTipo();
         m_window->Cargar_cmbIdioma();
+        step(QStringLiteral("Buscando servidores SQL…"));
+        m_window->cargar_servidores_sql(m_browseTargets);
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "connection/SqlBrowser.h"
 #include "data/Schema.h"
 #include "data/WindowState.h"
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,11 @@ namespace tpv::app {
 /// (ui::ProgramEnded); an error that escapes a step is reported and ends it.
 class Startup {
 public:
-    Startup(data::WindowState& state, shell::MainWindow* window);
+    using Progress = std::function<void(const QString&)>;
+
+    /// browseTargets: where to look for SQL Servers (with a window only).
+    Startup(data::WindowState& state, shell::MainWindow* window, std::vector<connection::BrowseTarget> browseTargets,
+            Progress progress = {});
 
     void run();
 
@@ -35,8 +41,12 @@ private:
     void crear_tabla_printer();
     [[noreturn]] void fatal(const QString& text, const QString& title);
 
+    void step(const QString& status);
+
     data::WindowState& m_state;
     shell::MainWindow* m_window;
+    std::vector<connection::BrowseTarget> m_browseTargets;
+    Progress m_progress;
     data::SchemaReport m_report;
     std::string m_openingError;
 };

@@ -8,6 +8,10 @@
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QSplashScreen>
+#include <QStyle>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -42,7 +46,7 @@ int runCheck()
     ui::ConsoleHost console;
     ui::setHost(&console);
     data::WindowState state;
-    app::Startup startup(state, nullptr);
+    app::Startup startup(state, nullptr, {});
     int status = 0;
     try {
         startup.run();
@@ -61,18 +65,52 @@ int runCheck()
     return status;
 }
 
-int runWindow(int argc, char** argv)
+QPixmap splashPicture()
+{
+    QPixmap picture(420, 150);
+    picture.fill(QColor(0xF2, 0xF2, 0xF2));
+    QPainter painter(&picture);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    painter.drawPixmap(20, 30, QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    QFont font = painter.font();
+    font.setPointSize(font.pointSize() + 4);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(84, 30, 320, 48), Qt::AlignVCenter, QStringLiteral("Configurador Terminal\nQuorvane TPV"));
+    return picture;
+}
+
+int runWindow(int argc, char** argv, const app::Options& options)
 {
     QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(ui::applicationTitle());
+    // For the start-up benchmark: messages go to standard output and the
+    // program ends as soon as its window is shown.
+    const bool bench = qEnvironmentVariableIsSet("TPVCONF_BENCH_QUIT_WHEN_SHOWN");
     ui::DialogHost dialogs;
-    ui::setHost(&dialogs);
+    ui::ConsoleHost console;
+    ui::setHost(bench ? static_cast<ui::Host*>(&console) : &dialogs);
+
+    QSplashScreen splash(splashPicture());
+    dialogs.setBeforeShow([&splash] { splash.hide(); });
+    auto progress = [&splash](const QString& status) {
+        splash.show();
+        splash.showMessage(status, Qt::AlignBottom | Qt::AlignHCenter);
+        QApplication::processEvents();
+    };
+
     shell::MainWindow window;
     try {
-        app::Startup(window.state(), &window).run();
+        app::Startup(window.state(), &window, options.browse, progress).run();
     } catch (const ui::ProgramEnded& ended) {
         return ended.status;
     }
     window.show();
+    splash.finish(&window);
+    if (bench)
+        QTimer::singleShot(0, &application, &QApplication::quit);
     const int status = application.exec();
     return status != 0 ? status : ui::requestedExitStatus();
 }
@@ -110,5 +148,5 @@ int main(int argc, char** argv)
         return finish(runInit(options->demo));
     if (options->check)
         return finish(runCheck());
-    return finish(runWindow(argc, argv));
+    return finish(runWindow(argc, argv, *options));
 }

@@ -1,10 +1,16 @@
 #include "connection/ConnectionPanel.h"
 
+#include "platform/db/DbError.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Host.h"
+
 #include <QStyle>
 
 #include "ui_ConnectionPanel.h"
 
 namespace tpv::connection {
+
+using ui::Icon;
 
 ConnectionPanel::ConnectionPanel(QWidget* parent)
     : QGroupBox(parent)
@@ -12,6 +18,36 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(48, 48));
+
+    // The engine list: a choice applies at once; Enter does nothing. Tab
+    // moves on as everywhere, so that the keyboard never gets stuck here.
+    connect(m_ui->cmbConn, &QComboBox::activated, this, [this] { ui::guarded([this] { seleccionar_conn(); }); });
+    ui::onCharacter(m_ui->cmbConn, [this] { seleccionar_conn(); });
+    ui::onEnter(m_ui->cmbConn, [] {}, false);
+
+    ui::onEnter(m_ui->txtServSQL, [this] { m_ui->txtCatalogo->setFocus(); });
+    connect(m_ui->txtCatalogo, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_ui->cmdprobarCon->setEnabled(!text.isEmpty()); });
+    ui::onMouseClick(m_ui->txtCatalogo, [this] {
+        if (m_ui->txtServSQL->text().isEmpty())
+            m_ui->txtServSQL->setFocus();
+    });
+
+    connect(m_ui->cmdListarServSQL, &QPushButton::clicked, this, [this] { m_ui->cmbServidorsSQL->setEnabled(true); });
+    connect(m_ui->cmbServidorsSQL, &QComboBox::activated, this, [this] {
+        m_ui->txtServSQL->setText(m_ui->cmbServidorsSQL->currentText());
+        m_ui->txtServSQL->setFocus();
+    });
+
+    ui::onMousePress(m_ui->cmdprobarCon, [this] { prepararPrueba(); });
+    connect(m_ui->cmdprobarCon, &QPushButton::clicked, this, [this] {
+        ui::guarded([this] {
+            const bool connected = probar_conectar();
+            m_ui->lbConeccion->setText(connected ? QStringLiteral("Conectado") : QStringLiteral("No conectado"));
+            m_ui->lbConeccion->setVisible(true);
+        });
+    });
+    ui::onFocusOut(m_ui->cmdprobarCon, [this] { m_ui->lbConeccion->setVisible(false); });
 }
 
 ConnectionPanel::~ConnectionPanel() = default;
@@ -24,7 +60,7 @@ void ConnectionPanel::cargar_motores()
     m_ui->cmbConn->setCurrentIndex(-1);
 }
 
-void ConnectionPanel::showEngine(const data::EngineReading& reading, const data::WindowState& state)
+void ConnectionPanel::showEngine(const data::EngineReading& reading)
 {
     if (reading.conTipo) {
         // The entry whose first character is the stored code; a code that
@@ -39,15 +75,134 @@ void ConnectionPanel::showEngine(const data::EngineReading& reading, const data:
     }
     if (reading.result != data::EngineReading::Result::Read)
         return;
-    const bool sql = state.motorSQL;
+    // The panel starts as choosing the stored engine in the list leaves it;
+    // the settings read from the engine table follow and stand.
+    seleccionar_conn();
+    const bool sql = m_state->motorSQL;
     m_ui->txtServSQL->setEnabled(sql);
     m_ui->cmdListarServSQL->setEnabled(sql);
     m_ui->cmbServidorsSQL->setEnabled(sql);
     if (sql)
-        m_ui->txtServSQL->setText(QString::fromStdString(state.servidorSQL));
+        m_ui->txtServSQL->setText(QString::fromStdString(m_state->servidorSQL));
     m_ui->txtCatalogo->setEnabled(sql);
     if (sql)
-        m_ui->txtCatalogo->setText(QString::fromStdString(state.catalogoSQL));
+        m_ui->txtCatalogo->setText(QString::fromStdString(m_state->catalogoSQL));
+}
+
+void ConnectionPanel::seleccionar_conn()
+{
+    const int position = m_ui->cmbConn->currentIndex();
+    const QString server = QString::fromStdString(m_state ? m_state->servidorSQL : std::string());
+    const QString catalog = QString::fromStdString(m_state ? m_state->catalogoSQL : std::string());
+    if (position == 0) {
+        m_ui->txtServSQL->setEnabled(false);
+        m_ui->cmdListarServSQL->setVisible(false);
+        m_ui->cmbServidorsSQL->setEnabled(false);
+        m_ui->txtServSQL->clear();
+        m_ui->txtCatalogo->setEnabled(false);
+        m_ui->txtCatalogo->clear();
+        m_ui->cmbServidorsSQL->setVisible(false);
+        m_ui->cmdprobarCon->setEnabled(false);
+        m_ui->lbConeccion->setVisible(false);
+    } else if (position == 1) {
+        m_ui->txtServSQL->setEnabled(true);
+        m_ui->cmdListarServSQL->setVisible(true);
+        m_ui->cmdListarServSQL->setEnabled(true);
+        m_ui->cmbServidorsSQL->setVisible(true);
+        m_ui->cmbServidorsSQL->setEnabled(false);
+        m_ui->txtServSQL->setText(server);
+        m_ui->txtCatalogo->setEnabled(true);
+        m_ui->txtCatalogo->setText(catalog);
+    } else {
+        m_ui->txtServSQL->setEnabled(true);
+        m_ui->cmdListarServSQL->setVisible(false);
+        m_ui->cmbServidorsSQL->setEnabled(false);
+        m_ui->txtServSQL->setText(server);
+        m_ui->txtCatalogo->setEnabled(true);
+        m_ui->txtCatalogo->setText(catalog);
+        m_ui->cmbServidorsSQL->setVisible(false);
+    }
+}
+
+void ConnectionPanel::cargar_servidores_sql(const std::vector<BrowseTarget>& targets)
+{
+    m_ui->cmbServidorsSQL->clear();
+    const std::vector<std::string> names = AvailibleSQLServers(targets);
+    if (!names.front().empty()) {
+        for (const auto& name : names)
+            m_ui->cmbServidorsSQL->addItem(QString::fromStdString(name));
+        m_ui->cmbServidorsSQL->setEnabled(false);  // "?" enables it
+    } else {
+        ui::host().message(QStringLiteral("No existen servidores SQL disponibles"));
+    }
+}
+
+void ConnectionPanel::prepararPrueba()
+{
+    m_ui->txtServSQL->setText(m_ui->txtServSQL->text().toUpper());
+    m_ui->txtCatalogo->setText(m_ui->txtCatalogo->text().toUpper());
+    m_ui->lbConeccion->setText(QStringLiteral("Conectando..."));
+    m_ui->lbConeccion->setVisible(true);
+}
+
+bool ConnectionPanel::probar_conectar()
+{
+    switch (data::probar_conectar(*m_state, m_ui->txtServSQL->text().toStdString(),
+                                  m_ui->txtCatalogo->text().toStdString())) {
+    case data::TestResult::Connected:
+        return true;
+    case data::TestResult::Failed:
+        return false;
+    case data::TestResult::LoginRefused:
+        ui::host().message(QStringLiteral("Error en el inicio de sesión. La Aplicación no puede continuar"),
+                           QStringLiteral("SQL Server"), Icon::Information);
+        ui::host().end(1);
+    }
+    return false;
+}
+
+std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
+{
+    const int position = m_ui->cmbConn->currentIndex();
+    bool accepted = position == 0;
+    if (!accepted) {
+        const bool connected = probar_conectar();
+        accepted = !m_ui->txtServSQL->text().isEmpty() && !m_ui->txtCatalogo->text().isEmpty() && position > 0
+            && connected;
+    }
+    if (!accepted) {
+        if (probar_conectar()) {
+            ui::host().message(QStringLiteral("Hay campos vacíos"), QStringLiteral("Atención"));
+            if (m_ui->txtServSQL->text().isEmpty() && position == 1)
+                m_ui->txtServSQL->setFocus();
+            else if (m_ui->txtCatalogo->text().isEmpty() && position == 1)
+                m_ui->txtCatalogo->setFocus();
+        } else {
+            m_ui->lbConeccion->setText(QStringLiteral("No conectado"));
+            ui::host().message(QStringLiteral("Los datos son incorrectos"), QStringLiteral("No se ha podido conectar"));
+        }
+        return std::nullopt;
+    }
+
+    Confirmed confirmed{m_ui->cmbConn->currentText(), m_ui->txtServSQL->text(), m_ui->txtCatalogo->text()};
+    if (position == 0) {
+        // An earlier test may have left the business connection on a
+        // server, or closed: the record screens read the Access file.
+        try {
+            data::abrirDatosAccess(*m_state);
+        } catch (const db::DbError& e) {
+            if (e.number() != db::err::CannotOpen)
+                throw;
+            ui::host().message(QStringLiteral("No existe conexión con las Bases de Datos. Existe un problema en la "
+                                              "red. La Aplicación no podrá continuar."),
+                               QStringLiteral("Error de conexión"), Icon::Information);
+            ui::host().end(1);
+        }
+    }
+    data::guardar_conexion(*m_state, confirmed.engine.left(1).toStdString(), confirmed.server.toStdString(),
+                           confirmed.catalog.toStdString());
+    m_ui->lbConeccion->setText(QStringLiteral("Conectado"));
+    return confirmed;
 }
 
 }  // namespace tpv::connection

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "connection/SqlBrowser.h"
+#include "data/Engine.h"
+#include "data/WindowState.h"
+
 #include <QGroupBox>
+#include <QString>
 
 #include <memory>
-
-#include "data/Engine.h"
+#include <optional>
 
 namespace Ui {
 class ConnectionPanel;
@@ -12,7 +16,9 @@ class ConnectionPanel;
 
 namespace tpv::connection {
 
-/// The connection settings panel: the engine, SQL Server and catalogue of the business data.
+/// The connection settings panel: the engine, SQL Server and catalogue of
+/// the business data, as read at start; the operator may change and test
+/// them, and confirms them with the window's "Siguiente >>".
 class ConnectionPanel final : public QGroupBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ConnectionPanel)
@@ -21,15 +27,44 @@ public:
     explicit ConnectionPanel(QWidget* parent = nullptr);
     ~ConnectionPanel() override;
 
+    void setState(data::WindowState* state) { m_state = state; }
+
     /// Appends the four engine entries; selects none.
     void cargar_motores();
 
     /// Shows the engine setting read at start: selects the entry of the
-    /// stored code and sets the server and catalogue fields.
-    void showEngine(const data::EngineReading& reading, const data::WindowState& state);
+    /// stored code, applies it as a choice in the list would, and sets the
+    /// server and catalogue fields.
+    void showEngine(const data::EngineReading& reading);
+
+    /// Applies the engine chosen in the list to the other fields.
+    void seleccionar_conn();
+
+    /// Fills the server list with the SQL Servers that answer on the network.
+    void cargar_servidores_sql(const std::vector<BrowseTarget>& targets);
+
+    /// A mouse press on ".." or "Siguiente >>": the texts in upper case and
+    /// the status label telling that a connection is on its way.
+    void prepararPrueba();
+
+    /// The connection test with the server and catalogue typed. A refused
+    /// login shows its message and ends the program.
+    bool probar_conectar();
+
+    /// What an accepted confirmation stored.
+    struct Confirmed {
+        QString engine;  // the entry's text, "2 - SQL 2005"
+        QString server;
+        QString catalog;
+    };
+
+    /// "Siguiente >>": tests an SQL engine, stores the settings when they
+    /// are accepted, and tells the operator when they are not.
+    std::optional<Confirmed> confirmar();
 
 private:
     std::unique_ptr<Ui::ConnectionPanel> m_ui;
+    data::WindowState* m_state = nullptr;
 };
 
 }  // namespace tpv::connection

@@ -1,6 +1,7 @@
 #include "data/Engine.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Text.h"
 
 namespace tpv::data {
 
@@ -21,7 +22,7 @@ std::string ruta(const std::string& unidad_red, const std::string& BD)
 
 std::string rutasql(const std::string& n_server, const std::string& catalog)
 {
-    return "Provider=SQLNCLI;Server=" + n_server + ";Database=" + catalog + ";Uid=quorvane; Pwd=PLUD6;";
+    return "Provider=SQLNCLI;Server=" + n_server + ";Database=" + catalog + ";Uid=quorvane; Pwd=" + kSqlPassword + ";";
 }
 
 std::string letra(const std::string& unidad)
@@ -117,6 +118,40 @@ OpenResult abrirAdo(WindowState& state)
             result.outcome = OpenOutcome::Stopped;
     }
     return result;
+}
+
+TestResult probar_conectar(WindowState& state, const std::string& server, const std::string& catalog)
+{
+    try {
+        state.unidad_red = letra(kDriveLetterCode);
+        state.cadenaDatos = rutasql(server, catalog);
+        if (state.cnDatos.isOpen())
+            state.cnDatos.close();
+        state.cnDatos.open(state.cadenaDatos);
+        return TestResult::Connected;
+    } catch (const DbError& e) {
+        return e.number() == err::LoginRefused ? TestResult::LoginRefused : TestResult::Failed;
+    }
+}
+
+void guardar_conexion(WindowState& state, const std::string& engineCode, const std::string& server,
+                      const std::string& catalog)
+{
+    const auto text = [](const std::string& value) { return db::quoteText(value, '\''); };
+    state.cnMotor.execute("UPDATE con SET ConTipo = " + text(engineCode) + ",ConServer=" + text(server)
+                          + ",catalogo=" + text(catalog));
+}
+
+void abrirDatosAccess(WindowState& state)
+{
+    state.unidad_red = letra(kDriveLetterCode);
+    const std::string cadena = ruta(state.unidad_red, kBusinessDatabase);
+    if (state.cnDatos.isOpen() && state.cadenaDatos == cadena)
+        return;
+    if (state.cnDatos.isOpen())
+        state.cnDatos.close();
+    state.cadenaDatos = cadena;
+    state.cnDatos.open(state.cadenaDatos);
 }
 
 }  // namespace tpv::data

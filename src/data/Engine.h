@@ -59,4 +59,22 @@ struct OpenResult {
 /// connection strings, cnSistema and cnDatos.
 OpenResult abrirAdo(WindowState& state);
 
+/// The fixed SQL Server login's password; it also opens the access gate.
+inline constexpr const char* kSqlPassword = "PLUD6";
+
+enum class TestResult { Connected, Failed, LoginRefused };
+
+/// The connection test: re-reads the drive letter, then replaces cnDatos
+/// by a connection to the catalogue on the server.
+TestResult probar_conectar(WindowState& state, const std::string& server, const std::string& catalog);
+
+/// Stores the engine settings in every row of con. Quotes inside the texts
+/// are doubled, so that what is stored is exactly what was typed.
+void guardar_conexion(WindowState& state, const std::string& engineCode, const std::string& server,
+                      const std::string& catalog);
+
+/// Makes cnDatos the business database file on the network drive, as the
+/// embedded engine wants it, unless it already is and is open.
+void abrirDatosAccess(WindowState& state);
+
 }  // namespace tpv::data

@@ -1,5 +1,8 @@
 #include "records/PrinterPanel.h"
 
+#include "platform/ui/Lists.h"
+
+#include <QPushButton>
 #include <QStyle>
 
 #include "ui_PrinterPanel.h"
@@ -7,7 +10,7 @@
 namespace tpv::records {
 
 PrinterPanel::PrinterPanel(QWidget* parent)
-    : QGroupBox(parent)
+    : RecordPanel(parent)
     , m_ui(std::make_unique<Ui::PrinterPanel>())
 {
     m_ui->setupUi(this);
@@ -16,11 +19,19 @@ PrinterPanel::PrinterPanel(QWidget* parent)
 
 PrinterPanel::~PrinterPanel() = default;
 
+void PrinterPanel::limpiar_impresora()
+{
+    m_ui->txtCod->clear();
+    m_ui->txtDes->clear();
+    Cargar_cmbTipo();
+    m_ui->cmbTipo->setEnabled(false);
+    disableCommands();
+}
+
 void PrinterPanel::Cargar_cmbTipo()
 {
-    m_ui->cmbTipo->clear();
-    m_ui->cmbTipo->addItems({QStringLiteral("0 - Paralelo"), QStringLiteral("1 - Serie"), QStringLiteral("2 - Ethernet")});
-    m_ui->cmbTipo->setCurrentIndex(0);
+    ui::fillList(m_ui->cmbTipo, {QStringLiteral("0 - Paralelo"), QStringLiteral("1 - Serie"), QStringLiteral("2 - Ethernet")},
+                 0);
 }
 
 }  // namespace tpv::records

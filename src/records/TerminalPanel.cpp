@@ -1,5 +1,8 @@
 #include "records/TerminalPanel.h"
 
+#include "platform/ui/Lists.h"
+
+#include <QPushButton>
 #include <QStyle>
 
 #include "ui_TerminalPanel.h"
@@ -7,7 +10,7 @@
 namespace tpv::records {
 
 TerminalPanel::TerminalPanel(QWidget* parent)
-    : QGroupBox(parent)
+    : RecordPanel(parent)
     , m_ui(std::make_unique<Ui::TerminalPanel>())
 {
     m_ui->setupUi(this);
@@ -16,12 +19,73 @@ TerminalPanel::TerminalPanel(QWidget* parent)
 
 TerminalPanel::~TerminalPanel() = default;
 
+void TerminalPanel::abrir()
+{
+    db::Recordset& rs = m_state->rsDatos;
+    if (rs.isOpen())
+        rs.close();
+    rs.open("SELECT * FROM PerfilEnvio ", m_state->cnDatos, db::CursorType::Dynamic, db::LockType::ReadOnly);
+    m_ui->ComboPerfil->clear();
+    m_ui->ComboPerfil->addItem(QStringLiteral("0   Ninguno"));
+    for (; !rs.eof(); rs.moveNext()) {
+        // The id, padded to three characters, then the description: the id
+        // is read back from the first three characters of the entry.
+        const QString id = QString::number(rs.field("idperfil").toInt());
+        const db::Value description = rs.field("Descripcion");
+        m_ui->ComboPerfil->addItem(id.leftJustified(3, QLatin1Char(' '))
+                                   + QString::fromStdString(description.isNull() ? std::string() : description.toText()));
+    }
+    // rsDatos stays open: its next user closes it first.
+    limpiar_terminal();
+}
+
+void TerminalPanel::limpiar_terminal()
+{
+    m_ui->txtCodTPV->clear();
+    m_ui->lbNomTPV->clear();
+    m_ui->txtCodImp->clear();
+    m_ui->lbDesImp->clear();
+    m_ui->txtNomPuerto->clear();
+    Cargar_cmbCajon();
+    m_ui->cmbCajon->setEnabled(false);
+    Cargar_cmbCajPuerto();
+    m_ui->cmbCajPuerto->setEnabled(false);
+    disableCommands();
+    for (QCheckBox* option : {m_ui->logo, m_ui->siempre, m_ui->siempre2, m_ui->suprimir, m_ui->agrupar})
+        option->setChecked(false);
+    m_ui->ComboPerfil->setEnabled(true);
+    m_ui->ComboPerfil->setCurrentIndex(0);
+    m_ui->Option1->setEnabled(true);
+    // A lone option button can only be cleared outside its group rule.
+    m_ui->Option1->setAutoExclusive(false);
+    m_ui->Option1->setChecked(false);
+    m_ui->Option1->setAutoExclusive(true);
+}
+
+void TerminalPanel::Cargar_cmbCajon()
+{
+    ui::fillList(m_ui->cmbCajon, {QStringLiteral("0 - No hay"), QStringLiteral("1 - Conectado impresora"),
+                                  QStringLiteral("2 - Conectado puerto serie")},
+                 0);
+}
+
+void TerminalPanel::Cargar_cmbCajPuerto()
+{
+    QStringList ports;
+    for (int i = 1; i <= 9; ++i)
+        ports << QStringLiteral("com%1").arg(i);
+    ui::fillList(m_ui->cmbCajPuerto, ports, 0);
+}
+
 void TerminalPanel::Cargar_cmbIdioma()
 {
-    m_ui->cmbIdioma->clear();
-    m_ui->cmbIdioma->addItems({QStringLiteral("0 - Castellano"), QStringLiteral("1 - Català"),
-                               QStringLiteral("2 - Euskera"), QStringLiteral("3 - Galego")});
-    m_ui->cmbIdioma->setCurrentIndex(-1);
+    ui::fillList(m_ui->cmbIdioma, {QStringLiteral("0 - Castellano"), QStringLiteral("1 - Català"),
+                                   QStringLiteral("2 - Euskera"), QStringLiteral("3 - Galego")});
+}
+
+void TerminalPanel::empezar()
+{
+    m_ui->txtCodTPV->setFocus();
 }
 
 }  // namespace tpv::records

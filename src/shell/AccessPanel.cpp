@@ -1,10 +1,18 @@
 #include "shell/AccessPanel.h"
 
+#include "data/Engine.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Host.h"
+
 #include <QStyle>
 
 #include "ui_AccessPanel.h"
 
 namespace tpv::shell {
+
+namespace {
+const char* const kAccessCode = "KOTW3";
+}
 
 AccessPanel::AccessPanel(QWidget* parent)
     : QGroupBox(parent)
@@ -15,8 +23,29 @@ AccessPanel::AccessPanel(QWidget* parent)
     // The panel lies over the whole working area: it paints its own
     // background so that nothing beneath shows through.
     setAutoFillBackground(true);
+
+    // Enter or Tab only moves on to "Aceptar"; the code is checked there.
+    ui::onEnter(m_ui->txacceso, [this] { m_ui->btaceptar->setFocus(); });
+    connect(m_ui->btaceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { aceptar(); }); });
 }
 
 AccessPanel::~AccessPanel() = default;
+
+void AccessPanel::aceptar()
+{
+    const QString code = m_ui->txacceso->text();
+    if (code.isEmpty()) {
+        ui::host().message(QStringLiteral("Password incorrecto. Acceso no permitido"), QStringLiteral("Control acceso"),
+                           ui::Icon::Critical);
+        return;
+    }
+    const QString upper = code.toUpper();
+    if (upper == QLatin1String(kAccessCode) || upper == QLatin1String(data::kSqlPassword)) {
+        setVisible(false);
+        m_ui->txacceso->clear();
+        emit accepted();
+    }
+    // A wrong code is not answered: the gate just stays.
+}
 
 }  // namespace tpv::shell

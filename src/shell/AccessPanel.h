@@ -10,7 +10,9 @@ class AccessPanel;
 
 namespace tpv::shell {
 
-/// The access panel that covers the window until an access code is accepted.
+/// The access panel that covers the window until an accepted code is
+/// typed: the gate's own code or the SQL Server login's password, in any
+/// case, exactly as typed otherwise.
 class AccessPanel final : public QGroupBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AccessPanel)
@@ -18,6 +20,12 @@ class AccessPanel final : public QGroupBox {
 public:
     explicit AccessPanel(QWidget* parent = nullptr);
     ~AccessPanel() override;
+
+    /// "Aceptar": checks the code typed.
+    void aceptar();
+
+signals:
+    void accepted();
 
 private:
     std::unique_ptr<Ui::AccessPanel> m_ui;

@@ -1,11 +1,13 @@
 #include "shell/MainWindow.h"
 
+#include "platform/ui/Events.h"
+#include "platform/ui/Host.h"
 #include "platform/ui/Twips.h"
+
+#include <QLabel>
 #include <QStyle>
 
 #include "ui_MainWindow.h"
-
-#include <QLabel>
 
 namespace tpv::shell {
 
@@ -29,9 +31,58 @@ MainWindow::MainWindow(QWidget* parent)
         m_ui->estado->addPermanentWidget(panel, 1);
     }
     m_ui->estado->setSizeGripEnabled(false);
+
+    m_ui->frameConn->setState(&m_state);
+    m_ui->frameConfig->setState(&m_state);
+    for (records::RecordPanel* panel :
+         std::initializer_list<records::RecordPanel*>{m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula})
+        panel->setCommands(m_ui->cmdGuardar, m_ui->cmdEliminar);
+
+    auto handle = [this](QPushButton* button, void (MainWindow::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
+    };
+    handle(m_ui->PushButton1, &MainWindow::mostrar_impresoras);
+    handle(m_ui->PushButton2, &MainWindow::mostrar_terminales);
+    handle(m_ui->PushButton3, &MainWindow::mostrar_basculas);
+    handle(m_ui->cmdSiguiente, &MainWindow::siguiente);
+    connect(m_ui->PushButton4, &QPushButton::clicked, this, &QWidget::close);
+    // Pressed with the mouse, "Siguiente >>" first puts the texts in upper
+    // case; activated from the keyboard it takes them as typed.
+    ui::onMousePress(m_ui->cmdSiguiente, [this] { m_ui->frameConn->prepararPrueba(); });
+
+    setTabOrder();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setTabOrder()
+{
+    // Reading order: the gate first, then the navigation row, the panel's
+    // fields and the bottom row. Hidden controls are passed over.
+    QList<QWidget*> order{m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("txacceso")),
+                          m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("btaceptar")),
+                          m_ui->PushButton1,
+                          m_ui->PushButton2,
+                          m_ui->PushButton3,
+                          m_ui->PushButton4};
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_ui->frameConn, m_ui->frameImpresora, m_ui->frameConfig,
+                                                          m_ui->frameBascula}) {
+        // Each panel's own order, as its form sets it.
+        QWidget* first = nullptr;
+        for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+            if (!panel->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (w == first)
+                break;
+            if (!first)
+                first = w;
+            order << w;
+        }
+    }
+    order << m_ui->cmdGuardar << m_ui->cmdSiguiente << m_ui->cmdEliminar;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
 
 void MainWindow::mostrar_acceso()
 {
@@ -61,7 +112,7 @@ void MainWindow::cargar_motores()
 
 void MainWindow::mostrar_motor(const data::EngineReading& reading)
 {
-    m_ui->frameConn->showEngine(reading, m_state);
+    m_ui->frameConn->showEngine(reading);
 }
 
 void MainWindow::Cargar_cmbTipo()
@@ -72,6 +123,57 @@ void MainWindow::Cargar_cmbTipo()
 void MainWindow::Cargar_cmbIdioma()
 {
     m_ui->frameConfig->Cargar_cmbIdioma();
+}
+
+void MainWindow::cargar_servidores_sql(const std::vector<connection::BrowseTarget>& targets)
+{
+    m_ui->frameConn->cargar_servidores_sql(targets);
+}
+
+void MainWindow::showRecordPanel(QWidget* panel)
+{
+    for (QWidget* each : std::initializer_list<QWidget*>{m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula})
+        each->setVisible(each == panel);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    m_ui->cmdGuardar->setVisible(true);
+    m_ui->cmdEliminar->setVisible(true);
+}
+
+void MainWindow::mostrar_impresoras()
+{
+    m_ui->frameImpresora->limpiar_impresora();
+    showRecordPanel(m_ui->frameImpresora);
+}
+
+void MainWindow::mostrar_terminales()
+{
+    m_ui->frameConfig->abrir();
+    showRecordPanel(m_ui->frameConfig);
+    m_ui->frameConfig->empezar();
+}
+
+void MainWindow::mostrar_basculas()
+{
+    m_ui->frameBascula->limpiar_bascula();
+    showRecordPanel(m_ui->frameBascula);
+    m_ui->frameBascula->empezar();
+}
+
+void MainWindow::siguiente()
+{
+    const auto confirmed = m_ui->frameConn->confirmar();
+    if (!confirmed)
+        return;
+    m_ui->frameConn->setVisible(false);
+    m_ui->cmdSiguiente->setVisible(false);
+    m_ui->PushButton1->setEnabled(true);
+    m_ui->PushButton2->setEnabled(true);
+    m_ui->PushButton3->setEnabled(true);
+    m_ui->estado->findChild<QLabel*>(QStringLiteral("conn"))->setText(confirmed->engine);
+    m_ui->estado->findChild<QLabel*>(QStringLiteral("server"))->setText(confirmed->server);
+    m_ui->estado->findChild<QLabel*>(QStringLiteral("catalog"))->setText(confirmed->catalog);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

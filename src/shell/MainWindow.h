@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/SqlBrowser.h"
 #include "data/Engine.h"
 #include "data/WindowState.h"
 
@@ -38,11 +39,23 @@ public:
     /// Start-up steps 10 and 11: the printer-type and ticket-language lists.
     void Cargar_cmbTipo();
     void Cargar_cmbIdioma();
+    /// Start-up step 12: the SQL Servers that answer on the network.
+    void cargar_servidores_sql(const std::vector<connection::BrowseTarget>& targets);
+
+    /// The navigation buttons.
+    void mostrar_impresoras();
+    void mostrar_terminales();
+    void mostrar_basculas();
+    /// "Siguiente >>": confirms the connection settings.
+    void siguiente();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showRecordPanel(QWidget* panel);
+    void setTabOrder();
+
     std::unique_ptr<Ui::MainWindow> m_ui;
     data::WindowState m_state;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Host.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ public:
     ~RecordingHost() override;
 
     std::vector<Message> messages;
+    std::optional<int> ended;  // the status of an end of the program
 
 protected:
     void show(const QString& text, const QString& title, ui::Icon icon) override;
+    void ending(int status) override { ended = status; }
 };
 
 }  // namespace tpv::test

@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "shell/MainWindow.h"
+#include "support/BrowserResponder.h"
 #include "support/RecordingHost.h"
 
 #include <memory>
@@ -9,17 +10,26 @@
 
 namespace tpv::test {
 
+/// A SQL Server Browser on loopback that announces one server, for the
+/// starts that are not about discovery.
+inline connection::BrowseTarget oneServerOnLoopback()
+{
+    static BrowserResponder responder({BrowserResponder::answer({{"CAJA", "SQLEXPRESS"}})});
+    return responder.target();
+}
+
 /// One start of the program on the current drive root, with its window
-/// (offscreen) and the message boxes recorded.
+/// (offscreen) and the message boxes recorded. Discovery looks on loopback
+/// only.
 struct StartUp {
     RecordingHost host;
     std::unique_ptr<shell::MainWindow> window = std::make_unique<shell::MainWindow>();
     std::optional<int> ended;  // the status when start-up ended the program
     data::SchemaReport report;
 
-    StartUp()
+    explicit StartUp(std::vector<connection::BrowseTarget> browse = {oneServerOnLoopback()})
     {
-        app::Startup startup(window->state(), window.get());
+        app::Startup startup(window->state(), window.get(), std::move(browse));
         try {
             startup.run();
         } catch (const ui::ProgramEnded& e) {

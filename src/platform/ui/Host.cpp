@@ -39,6 +39,7 @@ void Host::message(const QString& text, const QString& title, Icon icon)
 
 void Host::end(int status)
 {
+    ending(status);
     throw ProgramEnded{status};
 }
 
@@ -60,6 +61,8 @@ QString applicationTitle()
 
 void DialogHost::show(const QString& text, const QString& title, Icon icon)
 {
+    if (m_beforeShow)
+        m_beforeShow();
     QMessageBox box(icon == Icon::Critical      ? QMessageBox::Critical
                         : icon == Icon::Information ? QMessageBox::Information
                                                     : QMessageBox::NoIcon,

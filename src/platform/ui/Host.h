@@ -29,6 +29,8 @@ public:
 
 protected:
     virtual void show(const QString& text, const QString& title, Icon icon) = 0;
+    /// Told of the end before it happens.
+    virtual void ending(int /*status*/) {}
 };
 
 Host& host();
@@ -39,8 +41,15 @@ QString applicationTitle();
 
 /// Modal QMessageBox boxes over the active window.
 class DialogHost final : public Host {
+public:
+    /// Runs before each box is shown (start-up puts its splash away).
+    void setBeforeShow(std::function<void()> beforeShow) { m_beforeShow = std::move(beforeShow); }
+
 protected:
     void show(const QString& text, const QString& title, Icon icon) override;
+
+private:
+    std::function<void()> m_beforeShow;
 };
 
 /// Messages written to standard output, for runs without a window.

@@ -1,0 +1,108 @@
+#include "platform/ui/Events.h"
+
+#include "platform/ui/Host.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace tpv::ui {
+namespace {
+
+/// Runs a handler for the events a predicate picks; swallow says whether
+/// the widget then still sees the event.
+class Rule final : public QObject {
+public:
+    using Match = std::function<bool(QObject*, QEvent*)>;
+
+    Rule(QWidget* widget, Match match, std::function<void()> handler, bool swallow)
+        : QObject(widget)
+        , m_match(std::move(match))
+        , m_handler(std::move(handler))
+        , m_swallow(swallow)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent() || !m_match(watched, event))
+            return false;
+        guarded(m_handler);
+        return m_swallow;
+    }
+
+private:
+    Match m_match;
+    std::function<void()> m_handler;
+    bool m_swallow;
+};
+
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+void onEnter(QWidget* widget, std::function<void()> handler, bool tabToo)
+{
+    new Rule(
+        widget,
+        [tabToo](QObject*, QEvent* event) {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return isEnter(key) || (tabToo && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
+        },
+        std::move(handler), true);
+}
+
+void onCharacter(QWidget* widget, std::function<void()> handler)
+{
+    new Rule(
+        widget,
+        [](QObject*, QEvent* event) {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return !key->text().isEmpty() && !isEnter(key) && key->key() != Qt::Key_Tab
+                && key->key() != Qt::Key_Backtab;
+        },
+        std::move(handler), false);
+}
+
+void onMousePress(QWidget* widget, std::function<void()> handler)
+{
+    new Rule(
+        widget, [](QObject*, QEvent* event) { return event->type() == QEvent::MouseButtonPress; },
+        std::move(handler), false);
+}
+
+void onMouseClick(QWidget* widget, std::function<void()> handler)
+{
+    new Rule(
+        widget,
+        [](QObject* watched, QEvent* event) {
+            if (event->type() != QEvent::MouseButtonRelease)
+                return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            return static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        },
+        std::move(handler), false);
+}
+
+void onFocusIn(QWidget* widget, std::function<void()> handler)
+{
+    new Rule(
+        widget, [](QObject*, QEvent* event) { return event->type() == QEvent::FocusIn; }, std::move(handler), false);
+}
+
+void onFocusOut(QWidget* widget, std::function<void()> handler)
+{
+    new Rule(
+        widget, [](QObject*, QEvent* event) { return event->type() == QEvent::FocusOut; }, std::move(handler), false);
+}
+
+}  // namespace tpv::ui

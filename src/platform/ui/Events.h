@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace tpv::ui {
+
+/// The key, focus and mouse rules of the screens, as small event filters.
+/// Every handler runs guarded (see Host.h).
+
+/// Enter (and Tab, when tabToo) typed in the widget is swallowed: nothing
+/// is inserted and the focus does not move by itself; the handler runs.
+void onEnter(QWidget* widget, std::function<void()> handler, bool tabToo = true);
+
+/// A key that types a character (not Enter or Tab), before the widget
+/// handles it.
+void onCharacter(QWidget* widget, std::function<void()> handler);
+
+/// A mouse button pressed on the widget, before its click.
+void onMousePress(QWidget* widget, std::function<void()> handler);
+
+/// A mouse click (button released over the widget).
+void onMouseClick(QWidget* widget, std::function<void()> handler);
+
+void onFocusIn(QWidget* widget, std::function<void()> handler);
+void onFocusOut(QWidget* widget, std::function<void()> handler);
+
+}  // namespace tpv::ui
