@@ -1,6 +1,5 @@
 // Start-up with the business data on a server, reached through ODBC: a
 // throw-away PostgreSQL on loopback stands in for SQL Server.
-#include "platform/db/Connection.h"
 #include "support/DriveRoot.h"
 #include "support/PgServer.h"
 #include "support/StartUp.h"
@@ -13,22 +12,6 @@
 using namespace tpv;
 
 namespace {
-
-// Changes the point-of-sale login's password on the server for the life of
-// the object, so that the fixed login is refused.
-class RefusedLogin {
-public:
-    RefusedLogin() { admin("ALTER ROLE quorvane PASSWORD 'not-the-fixed-one'"); }
-    ~RefusedLogin() { admin("ALTER ROLE quorvane PASSWORD 'PLUD6'"); }
-
-private:
-    static void admin(const std::string& statement)
-    {
-        db::Connection cn;
-        cn.open("Provider=SQLNCLI;Server=" + test::pgServer() + ";Database=postgres;Uid=tpvadmin;Pwd=admin;");
-        cn.execute(statement);
-    }
-};
 
 class SqlStartup : public ::testing::Test {
 protected:
@@ -65,7 +48,7 @@ TEST_F(SqlStartup, OpensTheCatalogueOnTheServer)
 TEST_F(SqlStartup, ARefusedLoginEndsWithTheLoginMessage)
 {
     drives.standard("2", test::pgServer(), "QRVN001");
-    RefusedLogin refused;
+    test::RefusedLogin refused;
     test::StartUp s;
     EXPECT_EQ(s.ended, 1);
     ASSERT_EQ(s.host.messages.size(), 1u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -26,5 +28,23 @@ inline std::string pgServer()
 }
 
 inline const char* const kPgDriver = "PostgreSQL Unicode";
+
+/// Changes the point-of-sale login's password on the server for the life of
+/// the object, so that the fixed login is refused.
+class RefusedLogin {
+public:
+    RefusedLogin() { admin("ALTER ROLE quorvane PASSWORD 'not-the-fixed-one'"); }
+    ~RefusedLogin() { admin("ALTER ROLE quorvane PASSWORD 'PLUD6'"); }
+    RefusedLogin(const RefusedLogin&) = delete;
+    RefusedLogin& operator=(const RefusedLogin&) = delete;
+
+private:
+    static void admin(const std::string& statement)
+    {
+        db::Connection cn;
+        cn.open("Provider=SQLNCLI;Server=" + pgServer() + ";Database=postgres;Uid=tpvadmin;Pwd=admin;");
+        cn.execute(statement);
+    }
+};
 
 }  // namespace tpv::test

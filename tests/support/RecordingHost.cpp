@@ -9,7 +9,8 @@ RecordingHost::RecordingHost()
 
 RecordingHost::~RecordingHost()
 {
-    ui::setHost(nullptr);
+    if (&ui::host() == this)
+        ui::setHost(nullptr);
 }
 
 void RecordingHost::show(const QString& text, const QString& title, ui::Icon icon)

@@ -1,0 +1,171 @@
+// The window's states and its navigation buttons.
+#include "platform/ui/Twips.h"
+#include "support/Unlocked.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace tpv;
+
+namespace {
+
+enum class State { Locked, Connection, Ready, Printers, Terminals, Scales };
+
+const char* name(State s)
+{
+    static const char* const names[] = {"Locked", "Connection", "Ready", "Printers", "Terminals", "Scales"};
+    return names[static_cast<int>(s)];
+}
+
+/// Reaches a state the way an operator does.
+void reach(test::Started& s, State state)
+{
+    if (state == State::Locked)
+        return;
+    s.typeCode(QStringLiteral("kotw3"));
+    if (state == State::Connection)
+        return;
+    s.click("cmdSiguiente");  // the embedded engine: accepted at once
+    static const std::map<State, const char*> buttons{
+        {State::Printers, "PushButton1"}, {State::Terminals, "PushButton2"}, {State::Scales, "PushButton3"}};
+    if (auto it = buttons.find(state); it != buttons.end())
+        s.click(it->second);
+}
+
+/// Every control of the state tables, as the state says it must be.
+void expectState(test::Started& s, State state, const std::string& how)
+{
+    SCOPED_TRACE(how + " -> " + name(state));
+    const bool record = state >= State::Printers;
+    EXPECT_EQ(s.find<QGroupBox>("frame_acceso")->isVisible(), state == State::Locked);
+    EXPECT_EQ(s.find<QGroupBox>("frameConn")->isVisible(), state <= State::Connection);
+    EXPECT_EQ(s.find<QGroupBox>("frameImpresora")->isVisible(), state == State::Printers);
+    EXPECT_EQ(s.find<QGroupBox>("frameConfig")->isVisible(), state == State::Terminals);
+    EXPECT_EQ(s.find<QGroupBox>("frameBascula")->isVisible(), state == State::Scales);
+    EXPECT_EQ(s.find<QPushButton>("cmdSiguiente")->isVisible(), state <= State::Connection);
+    for (const char* button : {"PushButton1", "PushButton2", "PushButton3"})
+        EXPECT_EQ(s.find<QPushButton>(button)->isEnabled(), state >= State::Ready) << button;
+    EXPECT_TRUE(s.find<QPushButton>("PushButton4")->isEnabled());
+    for (const char* button : {"cmdGuardar", "cmdEliminar"}) {
+        EXPECT_EQ(s.find<QPushButton>(button)->isVisible(), record) << button;
+        if (record) {
+            EXPECT_FALSE(s.find<QPushButton>(button)->isEnabled()) << button;
+        }
+    }
+    // The run-time positions, in twips, whatever the state.
+    struct Placed {
+        const char* panel;
+        int left, top;
+    } placed[] = {{"frame_acceso", 45, 90}, {"frameConfig", 105, 990}, {"frameImpresora", 105, 1515},
+                  {"frameBascula", 1200, 930}};
+    for (const auto& p : placed) {
+        EXPECT_NEAR(ui::leftTwips(s.find<QWidget>(p.panel)), p.left, 15) << p.panel;
+        EXPECT_NEAR(ui::topTwips(s.find<QWidget>(p.panel)), p.top, 15) << p.panel;
+    }
+    if (record) {
+        EXPECT_EQ(s.start->window->palette().color(QPalette::Window),
+                  s.start->window->palette().color(QPalette::Button));
+    }
+}
+
+}  // namespace
+
+TEST(Navigation, StatesReachedFromEveryStateAndButton)
+{
+    struct Row {
+        State from;
+        const char* button;
+        State to;
+    };
+    std::vector<Row> rows;
+    for (State from : {State::Ready, State::Printers, State::Terminals, State::Scales}) {
+        rows.push_back({from, "PushButton1", State::Printers});
+        rows.push_back({from, "PushButton2", State::Terminals});
+        rows.push_back({from, "PushButton3", State::Scales});
+    }
+    for (const Row& row : rows) {
+        test::Started s;
+        reach(s, row.from);
+        s.click(row.button);
+        expectState(s, row.to, std::string(name(row.from)) + " + " + row.button);
+        EXPECT_TRUE(s.host().messages.empty());
+    }
+    for (State state : {State::Locked, State::Connection, State::Ready}) {
+        test::Started s;
+        reach(s, state);
+        expectState(s, state, "reached");
+    }
+}
+
+TEST(Navigation, SalirClosesInEveryStateButLocked)
+{
+    {
+        // Locked: the access panel lies over the button.
+        test::Started s;
+        auto* salir = s.find<QPushButton>("PushButton4");
+        QWidget* atButton = s.start->window->centralWidget()->childAt(salir->geometry().center());
+        EXPECT_TRUE(atButton == s.find<QWidget>("frame_acceso") || s.find<QWidget>("frame_acceso")->isAncestorOf(atButton));
+    }
+    for (State state : {State::Connection, State::Ready, State::Printers, State::Terminals, State::Scales}) {
+        test::Started s;
+        reach(s, state);
+        s.click("PushButton4");
+        EXPECT_FALSE(s.start->window->isVisible()) << name(state);
+        EXPECT_TRUE(s.host().messages.empty()) << name(state);
+    }
+}
+
+TEST(Navigation, ChoosingThePanelOnViewPreparesItAfresh)
+{
+    test::Started s;
+    reach(s, State::Printers);
+    s.find<QLineEdit>("txtCod")->setText(QStringLiteral("12"));
+    s.find<QLineEdit>("txtDes")->setText(QStringLiteral("Epson"));
+    s.click("PushButton1");
+    EXPECT_TRUE(s.find<QLineEdit>("txtCod")->text().isEmpty());
+    EXPECT_TRUE(s.find<QLineEdit>("txtDes")->text().isEmpty());
+    EXPECT_EQ(s.find<QComboBox>("cmbTipo")->currentText(), QStringLiteral("0 - Paralelo"));
+
+    s.click("PushButton3");
+    s.find<QLineEdit>("txtCodBas")->setText(QStringLiteral("3"));
+    s.find<QComboBox>("cmbVel")->setCurrentIndex(5);
+    s.click("PushButton3");
+    EXPECT_TRUE(s.find<QLineEdit>("txtCodBas")->text().isEmpty());
+    EXPECT_EQ(s.start->window->focusWidget(), s.find<QLineEdit>("txtCodBas"));
+    for (const char* list : {"cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar"})
+        EXPECT_EQ(s.find<QComboBox>(list)->currentIndex(), -1) << list;
+    EXPECT_EQ(s.find<QComboBox>("cmbVel")->count(), 7);
+
+    s.click("PushButton2");
+    s.click("PushButton2");
+    auto* profiles = s.find<QComboBox>("ComboPerfil");
+    QStringList entries;
+    for (int i = 0; i < profiles->count(); ++i)
+        entries << profiles->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"0   Ninguno", "1  Cocina", "2  Barra y cocina", "12 Postres"}));
+    EXPECT_EQ(profiles->currentIndex(), 0);
+    EXPECT_EQ(s.start->window->focusWidget(), s.find<QLineEdit>("txtCodTPV"));
+}
+
+TEST(Navigation, TheStatusBarIsFilledOnlyByAnAcceptedConfirmation)
+{
+    test::Started s;
+    auto panel = [&](const char* key) {
+        return s.find<QStatusBar>("estado")->findChild<QLabel*>(QString::fromLatin1(key))->text();
+    };
+    reach(s, State::Connection);
+    EXPECT_TRUE(panel("conn").isEmpty());
+    s.click("cmdSiguiente");
+    EXPECT_EQ(panel("conn"), QStringLiteral("0 - Access"));
+    EXPECT_TRUE(panel("server").isEmpty());
+    EXPECT_TRUE(panel("catalog").isEmpty());
+    s.click("PushButton2");
+    EXPECT_EQ(panel("conn"), QStringLiteral("0 - Access"));
+}
