@@ -5,6 +5,8 @@
 #   check    tpvconf --check on an up-to-date installation
 #   import   the first start with a 100,000-line printer file (tpvconf --check
 #            on a new installation: creates the tables and imports the file)
+#   window   tpvconf from start to its window shown, on the demo installation,
+#            SQL Server discovery on loopback with nobody answering
 # Each figure is the median of RUNS runs (default 15), in milliseconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,9 +48,11 @@ fresh='rm -rf "$work/fresh"; cp -r "$work/template" "$work/fresh"'
 floor=$(median_ms : "$bin/empty_window" 2>/dev/null)
 check=$(median_ms : "$bin/tpvconf" --drive-root "$work/current" --check)
 import=$(median_ms "$fresh" "$bin/tpvconf" --drive-root "$work/fresh" --check)
+window=$(TPVCONF_BENCH_QUIT_WHEN_SHOWN=1 median_ms : "$bin/tpvconf" --drive-root "$work/current" --browse 127.0.0.1 2>/dev/null)
 rows=$(sqlite3 "$work/fresh/c/quorvane/tpv/QRVNSYS.MDB" 'SELECT count(*) FROM printer' 2>/dev/null || echo '?')
 
 printf '%-52s %10s\n' "figure (median of $runs runs)" "ms"
 printf '%-52s %10s\n' "floor: empty Qt window, shown and closed" "$floor"
 printf '%-52s %10s   target < 50\n' "tpvconf --check, up-to-date installation" "$check"
 printf '%-52s %10s   target < 1000\n' "first start, 100,000-line p.inf ($rows rows)" "$import"
+printf '%-52s %10s   target < floor + 700\n' "start-up to window shown, discovery on loopback" "$window"

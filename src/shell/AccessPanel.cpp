@@ -23,6 +23,8 @@ AccessPanel::AccessPanel(QWidget* parent)
     // The panel lies over the whole working area: it paints its own
     // background so that nothing beneath shows through.
     setAutoFillBackground(true);
+    // Each typed character shows as a star.
+    m_ui->txacceso->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 
     // Enter or Tab only moves on to "Aceptar"; the code is checked there.
     ui::onEnter(m_ui->txacceso, [this] { m_ui->btaceptar->setFocus(); });

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,9 @@ TEST(StartupWindow, EveryControlWithItsCaption)
     for (const char* list : {"cmbConn", "cmbServidorsSQL", "cmbTipo", "cmbCajon", "cmbCajPuerto", "cmbIdioma",
                              "ComboPerfil", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar"})
         EXPECT_NE(s.find<QComboBox>(list), nullptr) << list;
-    EXPECT_EQ(s.find<QLineEdit>("txacceso")->echoMode(), QLineEdit::Password);
+    auto* code = s.find<QLineEdit>("txacceso");
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(code->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, code), '*');
     EXPECT_EQ(s.find<QPushButton>("cmdListarServSQL")->toolTip(),
               QStringLiteral("Pulse aqui para obtener los servidores SQL disponibles en la red"));
     EXPECT_EQ(s.find<QPushButton>("cmdprobarCon")->toolTip(), QStringLiteral("Prueba de Conexión con Servidor."));
@@ -169,4 +172,21 @@ TEST(StartupWindow, AStoredCodeOfNoEntrySelectsNothingAndIsStillSqlServer)
     EXPECT_EQ(s.find<QComboBox>("cmbConn")->count(), 4);
     ASSERT_EQ(s.host.messages.size(), 1u);
     EXPECT_EQ(s.host.messages[0].title, "Error de conexión");
+}
+
+TEST(StartupWindow, TellsWhatItIsDoingWhileTheWindowIsNotShown)
+{
+    DriveRoot drives;
+    drives.standard();
+    drives.file(test::kPrinterFile, "");
+    test::RecordingHost host;
+    shell::MainWindow window;
+    QStringList steps;
+    app::Startup(window.state(), &window, {test::oneServerOnLoopback()}, [&](const QString& step) {
+        EXPECT_FALSE(window.isVisible());
+        steps << step;
+    }).run();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Abriendo bases de datos…"),
+                                  QStringLiteral("Comprobando y actualizando las tablas…"),
+                                  QStringLiteral("Buscando servidores SQL…")}));
 }
