@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 
 using namespace tpv;
 using connection::AvailibleSQLServers;
@@ -60,6 +61,30 @@ TEST(BrowserAnswers, WhatEachAnswerAnnounces)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseBrowserAnswer(c.datagram), c.names) << c.what;
+}
+
+TEST(BrowserAnswers, HostileBytesAreIgnoredNeverACrash)
+{
+    // Well-formed answers with their bytes changed at random, and random
+    // bytes behind a valid header: whatever comes back is a name of ours.
+    std::mt19937 random(1434);
+    const std::string good = datagram(kTwo);
+    for (int i = 0; i < 20000; ++i) {
+        std::string bytes = good;
+        if (i % 2 == 0) {
+            for (int k = 0; k < 1 + i % 5; ++k)
+                bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+        } else {
+            std::string noise(random() % 300, '\0');
+            for (char& c : noise)
+                c = static_cast<char>(random() % 256);
+            bytes = datagram(noise, static_cast<int>(random() % 2 ? noise.size() : random() % 400));
+        }
+        for (const auto& name : parseBrowserAnswer(bytes)) {
+            ASSERT_FALSE(name.empty());
+            ASSERT_LE(name.size(), 255u * 2 + 1);
+        }
+    }
 }
 
 TEST(BrowseTargets, FromTheCommandLine)
