@@ -44,8 +44,7 @@ void Startup::run()
         data::actualizar_pconfig(m_state, m_report);
         data::crear_tabla_bascula(m_state, m_report);
     } catch (const db::DbError& e) {
-        ui::host().message(QStringLiteral("Error %1: %2").arg(e.number()).arg(QString::fromStdString(e.description())),
-                           {}, Icon::Critical);
+        ui::reportError(e.number(), e.description());
         ui::host().end(1);
     }
     if (m_window) {

@@ -87,9 +87,14 @@ void guarded(const std::function<void()>& handler)
         for (QWidget* w : QApplication::topLevelWidgets())
             w->hide();
     } catch (const db::DbError& e) {
-        host().message(QStringLiteral("Error %1: %2").arg(e.number()).arg(QString::fromStdString(e.description())),
-                       {}, Icon::Critical);
+        reportError(e.number(), e.description());
     }
+}
+
+void reportError(long number, const std::string& description)
+{
+    host().message(QStringLiteral("Error %1: %2").arg(number).arg(QString::fromStdString(description)), {},
+                   Icon::Critical);
 }
 
 int requestedExitStatus()

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace tpv::ui {
 
@@ -57,6 +58,10 @@ class ConsoleHost final : public Host {
 protected:
     void show(const QString& text, const QString& title, Icon icon) override;
 };
+
+/// Shows an error that no handler expected: its number and description,
+/// with the critical icon and the application's title.
+void reportError(long number, const std::string& description);
 
 /// Runs an event handler. An end of the program inside it ends the event
 /// loop with its status; an error that escapes it is shown with its number
