@@ -28,8 +28,8 @@ std::string datagram(const std::string& payload, int declared = -1)
     return out + payload;
 }
 
-const std::string kTwo = "ServerName;CAJA;InstanceName;SQLEXPRESS;IsClustered;No;Version;10.50.1600.1;tcp;1433;;"
-                         "ServerName;CAJA;InstanceName;TPV;IsClustered;No;Version;10.0.1600.22;tcp;1434;;";
+const std::string kTwo = "ServerName;CAJA;InstanceName;SQLEXPRESS;IsClustered;No;Version;11.0.2100.60;tcp;1433;;"
+                         "ServerName;CAJA;InstanceName;TPV;IsClustered;No;Version;12.0.2000.8;tcp;1434;;";
 
 }  // namespace
 

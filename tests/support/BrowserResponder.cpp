@@ -64,7 +64,7 @@ std::string BrowserResponder::answer(const std::vector<std::pair<std::string, st
 {
     std::string payload;
     for (const auto& [server, instance] : instances)
-        payload += "ServerName;" + server + ";InstanceName;" + instance + ";IsClustered;No;Version;10.50.1600.1;tcp;1433;;";
+        payload += "ServerName;" + server + ";InstanceName;" + instance + ";IsClustered;No;Version;11.0.2100.60;tcp;1433;;";
     std::string datagram(1, '\x05');
     datagram += static_cast<char>(payload.size() & 0xff);
     datagram += static_cast<char>((payload.size() >> 8) & 0xff);
