@@ -169,3 +169,19 @@ TEST(Navigation, TheStatusBarIsFilledOnlyByAnAcceptedConfirmation)
     s.click("PushButton2");
     EXPECT_EQ(panel("conn"), QStringLiteral("0 - Access"));
 }
+
+TEST(Navigation, ADatabaseErrorWhileSwitchingIsReportedAndTheWindowStaysUsable)
+{
+    test::Started s;
+    s.drives.exec(test::kBusinessDb, "DROP TABLE PerfilEnvio");
+    reach(s, State::Printers);
+    s.click("PushButton2");
+    ASSERT_EQ(s.host().messages.size(), 1u);
+    EXPECT_EQ(s.host().messages[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(s.host().messages[0].text.rfind("Error -2147217865: no such table: PerfilEnvio", 0), 0u)
+        << s.host().messages[0].text;
+    EXPECT_FALSE(s.host().ended);
+    EXPECT_TRUE(s.start->window->isVisible());
+    s.click("PushButton3");
+    expectState(s, State::Scales, "after the error");
+}
