@@ -8,32 +8,31 @@ namespace {
 
 struct Parser {
     QCommandLineParser parser;
-    QCommandLineOption driveRoot{QStringLiteral("drive-root"),
-                                 QStringLiteral("Folder with one sub-folder per drive letter (TPVCONF_DRIVE_ROOT)."),
-                                 QStringLiteral("DIR")};
-    QCommandLineOption sqlDriver{QStringLiteral("sql-driver"),
-                                 QStringLiteral("ODBC driver for SQL Server (TPVCONF_SQL_DRIVER, default FreeTDS)."),
-                                 QStringLiteral("NAME")};
-    QCommandLineOption browse{QStringLiteral("browse"),
-                              QStringLiteral("Where to look for SQL Servers: HOST[:PORT],... (TPVCONF_BROWSE)."),
-                              QStringLiteral("TARGETS")};
-    QCommandLineOption trace{QStringLiteral("trace"),
-                             QStringLiteral("Append a line for every statement, message and end to FILE (TPVCONF_TRACE)."),
-                             QStringLiteral("FILE")};
-    QCommandLineOption init{QStringLiteral("init"),
-                            QStringLiteral("Create a new installation in the drive root; no file is overwritten.")};
-    QCommandLineOption demo{QStringLiteral("demo"),
-                            QStringLiteral("With --init: add a business database and a printer file to try the tool.")};
-    QCommandLineOption check{QStringLiteral("check"),
-                             QStringLiteral("Open, create and upgrade the databases as start-up does, without a window; "
-                                            "exit 0 when the tool would go on, 1 when it would end.")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
+    QCommandLineOption driveRoot { QStringLiteral("drive-root"),
+        QStringLiteral("Folder with one sub-folder per drive letter (TPVCONF_DRIVE_ROOT)."), QStringLiteral("DIR") };
+    QCommandLineOption sqlDriver { QStringLiteral("sql-driver"),
+        QStringLiteral("ODBC driver for SQL Server (TPVCONF_SQL_DRIVER, default FreeTDS)."), QStringLiteral("NAME") };
+    QCommandLineOption browse { QStringLiteral("browse"),
+        QStringLiteral("Where to look for SQL Servers: HOST[:PORT],... (TPVCONF_BROWSE)."), QStringLiteral("TARGETS") };
+    QCommandLineOption trace { QStringLiteral("trace"),
+        QStringLiteral("Append a line for every statement, message and end to FILE (TPVCONF_TRACE)."),
+        QStringLiteral("FILE") };
+    QCommandLineOption init { QStringLiteral("init"),
+        QStringLiteral("Create a new installation in the drive root; no file is overwritten.") };
+    QCommandLineOption demo { QStringLiteral("demo"),
+        QStringLiteral("With --init: add a business database and a printer file to try the tool.") };
+    QCommandLineOption check { QStringLiteral("check"),
+        QStringLiteral("Open, create and upgrade the databases as start-up does, without a window; "
+                       "exit 0 when the tool would go on, 1 when it would end.") };
+    QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Show this help.") };
+    QCommandLineOption version { { QStringLiteral("v"), QStringLiteral("version") },
+        QStringLiteral("Show the version.") };
 
     Parser()
     {
-        parser.setApplicationDescription(QStringLiteral("Configures the point-of-sale terminals of a Quorvane TPV installation."));
-        parser.addOptions({driveRoot, sqlDriver, browse, trace, init, demo, check, help, version});
+        parser.setApplicationDescription(
+            QStringLiteral("Configures the point-of-sale terminals of a Quorvane TPV installation."));
+        parser.addOptions({ driveRoot, sqlDriver, browse, trace, init, demo, check, help, version });
     }
 };
 
@@ -44,7 +43,7 @@ QString valueOrEnv(const QCommandLineParser& parser, const QCommandLineOption& o
     return qEnvironmentVariable(variable);
 }
 
-}  // namespace
+} // namespace
 
 QString defaultDriveRoot()
 {
@@ -98,4 +97,4 @@ QString usage()
     return p.parser.helpText();
 }
 
-}  // namespace tpv::app
+} // namespace tpv::app

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace tpv::app {
@@ -32,4 +31,4 @@ QString usage();
 /// The default drive root: $XDG_DATA_HOME/tpvconf/drives.
 QString defaultDriveRoot();
 
-}  // namespace tpv::app
+} // namespace tpv::app

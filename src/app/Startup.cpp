@@ -13,7 +13,7 @@ using data::OpenOutcome;
 using ui::Icon;
 
 Startup::Startup(data::WindowState& state, shell::MainWindow* window,
-                 std::vector<connection::BrowseTarget> browseTargets, Progress progress)
+    std::vector<connection::BrowseTarget> browseTargets, Progress progress)
     : m_state(state)
     , m_window(window)
     , m_browseTargets(std::move(browseTargets))
@@ -75,14 +75,14 @@ void Startup::conectar_bases()
     case OpenOutcome::CatalogoAdded:
         fatal(QStringLiteral("La aplicación se ha actualizado. Al pulsar el boton Aceptar saldrá de la aplicación y "
                              "cuando vuelva a entrar los cambios ya estaran realizados y podrá seguir trabajando."),
-              QStringLiteral("Actualización quorvane Tpv"));
+            QStringLiteral("Actualización quorvane Tpv"));
     case OpenOutcome::CannotOpen:
         fatal(QStringLiteral("No existe conexión con las Bases de Datos. Existe un problema en la red. La Aplicación "
                              "no podrá continuar."),
-              QStringLiteral("Error de conexión"));
+            QStringLiteral("Error de conexión"));
     case OpenOutcome::LoginRefused:
         fatal(QStringLiteral("Error en el inicio de sesión. La Aplicación no puede continuar"),
-              QStringLiteral("SQL Server"));
+            QStringLiteral("SQL Server"));
     case OpenOutcome::Stopped:
         // Start-up goes on with whatever was opened; the later steps fail
         // on their own where they need what was not.
@@ -106,7 +106,7 @@ void Startup::crear_tabla_printer()
                                           "creado vacía; las impresoras se pueden dar de alta en la pantalla "
                                           "Impresoras.")
                                .arg(where),
-                           title, Icon::Information);
+            title, Icon::Information);
         return;
     case data::PrinterImport::Result::BadLine:
         ui::host().message(QStringLiteral("El archivo de impresoras %1 tiene un error en la línea %2: %3. No se ha "
@@ -115,9 +115,9 @@ void Startup::crear_tabla_printer()
                                .arg(where)
                                .arg(import.line)
                                .arg(QString::fromStdString(import.reason)),
-                           title, Icon::Critical);
+            title, Icon::Critical);
         ui::host().end(1);
     }
 }
 
-}  // namespace tpv::app
+} // namespace tpv::app

@@ -5,7 +5,6 @@
 #include "data/WindowState.h"
 
 #include <QString>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,7 +26,7 @@ public:
 
     /// browseTargets: where to look for SQL Servers (with a window only).
     Startup(data::WindowState& state, shell::MainWindow* window, std::vector<connection::BrowseTarget> browseTargets,
-            Progress progress = {});
+        Progress progress = {});
 
     void run();
 
@@ -51,4 +50,4 @@ private:
     std::string m_openingError;
 };
 
-}  // namespace tpv::app
+} // namespace tpv::app

@@ -12,7 +12,6 @@
 #include <QSplashScreen>
 #include <QStyle>
 #include <QTimer>
-
 #include <cstdio>
 
 using namespace tpv;
@@ -115,7 +114,7 @@ int runWindow(int argc, char** argv, const app::Options& options)
     return status != 0 ? status : ui::requestedExitStatus();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

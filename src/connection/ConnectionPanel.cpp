@@ -3,10 +3,9 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
+#include "ui_ConnectionPanel.h"
 
 #include <QStyle>
-
-#include "ui_ConnectionPanel.h"
 
 namespace tpv::connection {
 
@@ -23,11 +22,12 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
     // moves on as everywhere, so that the keyboard never gets stuck here.
     connect(m_ui->cmbConn, &QComboBox::activated, this, [this] { ui::guarded([this] { seleccionar_conn(); }); });
     ui::onCharacter(m_ui->cmbConn, [this] { seleccionar_conn(); });
-    ui::onEnter(m_ui->cmbConn, [] {}, false);
+    ui::onEnter(
+        m_ui->cmbConn, [] {}, false);
 
     ui::onEnter(m_ui->txtServSQL, [this] { m_ui->txtCatalogo->setFocus(); });
     connect(m_ui->txtCatalogo, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_ui->cmdprobarCon->setEnabled(!text.isEmpty()); });
+        [this](const QString& text) { m_ui->cmdprobarCon->setEnabled(!text.isEmpty()); });
     ui::onMouseClick(m_ui->txtCatalogo, [this] {
         if (m_ui->txtServSQL->text().isEmpty())
             m_ui->txtServSQL->setFocus();
@@ -55,8 +55,8 @@ ConnectionPanel::~ConnectionPanel() = default;
 void ConnectionPanel::cargar_motores()
 {
     // Not cleared first: the list is filled once, at start.
-    m_ui->cmbConn->addItems({QStringLiteral("0 - Access"), QStringLiteral("1 - SQL 2000"),
-                             QStringLiteral("2 - SQL 2005"), QStringLiteral("8 - SQL 2008")});
+    m_ui->cmbConn->addItems({ QStringLiteral("0 - Access"), QStringLiteral("1 - SQL 2000"),
+        QStringLiteral("2 - SQL 2005"), QStringLiteral("8 - SQL 2008") });
     m_ui->cmbConn->setCurrentIndex(-1);
 }
 
@@ -131,7 +131,7 @@ void ConnectionPanel::cargar_servidores_sql(const std::vector<BrowseTarget>& tar
     if (!names.front().empty()) {
         for (const auto& name : names)
             m_ui->cmbServidorsSQL->addItem(QString::fromStdString(name));
-        m_ui->cmbServidorsSQL->setEnabled(false);  // "?" enables it
+        m_ui->cmbServidorsSQL->setEnabled(false); // "?" enables it
     } else {
         ui::host().message(QStringLiteral("No existen servidores SQL disponibles"));
     }
@@ -147,15 +147,15 @@ void ConnectionPanel::prepararPrueba()
 
 bool ConnectionPanel::probar_conectar()
 {
-    switch (data::probar_conectar(*m_state, m_ui->txtServSQL->text().toStdString(),
-                                  m_ui->txtCatalogo->text().toStdString())) {
+    switch (data::probar_conectar(
+        *m_state, m_ui->txtServSQL->text().toStdString(), m_ui->txtCatalogo->text().toStdString())) {
     case data::TestResult::Connected:
         return true;
     case data::TestResult::Failed:
         return false;
     case data::TestResult::LoginRefused:
         ui::host().message(QStringLiteral("Error en el inicio de sesión. La Aplicación no puede continuar"),
-                           QStringLiteral("SQL Server"), Icon::Information);
+            QStringLiteral("SQL Server"), Icon::Information);
         ui::host().end(1);
     }
     return false;
@@ -167,8 +167,8 @@ std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
     bool accepted = position == 0;
     if (!accepted) {
         const bool connected = probar_conectar();
-        accepted = !m_ui->txtServSQL->text().isEmpty() && !m_ui->txtCatalogo->text().isEmpty() && position > 0
-            && connected;
+        accepted
+            = !m_ui->txtServSQL->text().isEmpty() && !m_ui->txtCatalogo->text().isEmpty() && position > 0 && connected;
     }
     if (!accepted) {
         if (probar_conectar()) {
@@ -184,7 +184,7 @@ std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
         return std::nullopt;
     }
 
-    Confirmed confirmed{m_ui->cmbConn->currentText(), m_ui->txtServSQL->text(), m_ui->txtCatalogo->text()};
+    Confirmed confirmed { m_ui->cmbConn->currentText(), m_ui->txtServSQL->text(), m_ui->txtCatalogo->text() };
     if (position == 0) {
         // An earlier test may have left the business connection on a
         // server, or closed: the record screens read the Access file.
@@ -195,14 +195,14 @@ std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
                 throw;
             ui::host().message(QStringLiteral("No existe conexión con las Bases de Datos. Existe un problema en la "
                                               "red. La Aplicación no podrá continuar."),
-                               QStringLiteral("Error de conexión"), Icon::Information);
+                QStringLiteral("Error de conexión"), Icon::Information);
             ui::host().end(1);
         }
     }
     data::guardar_conexion(*m_state, confirmed.engine.left(1).toStdString(), confirmed.server.toStdString(),
-                           confirmed.catalog.toStdString());
+        confirmed.catalog.toStdString());
     m_ui->lbConeccion->setText(QStringLiteral("Conectado"));
     return confirmed;
 }
 
-}  // namespace tpv::connection
+} // namespace tpv::connection

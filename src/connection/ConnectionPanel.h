@@ -6,7 +6,6 @@
 
 #include <QGroupBox>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -53,7 +52,7 @@ public:
 
     /// What an accepted confirmation stored.
     struct Confirmed {
-        QString engine;  // the entry's text, "2 - SQL 2005"
+        QString engine; // the entry's text, "2 - SQL 2005"
         QString server;
         QString catalog;
     };
@@ -67,4 +66,4 @@ private:
     data::WindowState* m_state = nullptr;
 };
 
-}  // namespace tpv::connection
+} // namespace tpv::connection

@@ -2,22 +2,21 @@
 
 #include "platform/db/Text.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
+#include <chrono>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <chrono>
-
 namespace tpv::connection {
 namespace {
 
-constexpr unsigned char kEnumerateRequest = 0x02;  // CLNT_BCAST_EX
-constexpr unsigned char kAnswer = 0x05;            // SVR_RESP
+constexpr unsigned char kEnumerateRequest = 0x02; // CLNT_BCAST_EX
+constexpr unsigned char kAnswer = 0x05; // SVR_RESP
 constexpr std::size_t kMaxName = 255;
 
 bool isName(const std::string& s)
@@ -51,7 +50,7 @@ private:
 
 bool send(int fd, const BrowseTarget& target)
 {
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* found = nullptr;
@@ -62,11 +61,11 @@ bool send(int fd, const BrowseTarget& target)
     return sent;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<BrowseTarget> defaultBrowseTargets()
 {
-    return {BrowseTarget{"255.255.255.255", 1434}};
+    return { BrowseTarget { "255.255.255.255", 1434 } };
 }
 
 std::optional<std::vector<BrowseTarget>> parseBrowseTargets(const std::string& text)
@@ -120,7 +119,7 @@ std::vector<std::string> parseBrowserAnswer(const std::string& datagram)
     while (start < payload.size()) {
         const auto end = payload.find(";;", start);
         if (end == std::string::npos)
-            break;  // an instance cut short says nothing reliable
+            break; // an instance cut short says nothing reliable
         const std::string record = payload.substr(start, end - start);
         start = end + 2;
 
@@ -170,7 +169,7 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
             const auto now = Clock::now();
             if (now >= until)
                 break;
-            pollfd p{socket.fd(), POLLIN, 0};
+            pollfd p { socket.fd(), POLLIN, 0 };
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
             if (::poll(&p, 1, static_cast<int>(wait) + 1) <= 0)
                 continue;
@@ -178,8 +177,8 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
             if (n <= 0)
                 continue;
             for (auto& name : parseBrowserAnswer(buffer.substr(0, static_cast<std::size_t>(n)))) {
-                const bool known = std::any_of(found.begin(), found.end(),
-                                               [&](const std::string& f) { return db::equalsIgnoringCase(f, name); });
+                const bool known = std::any_of(
+                    found.begin(), found.end(), [&](const std::string& f) { return db::equalsIgnoringCase(f, name); });
                 if (!known)
                     found.push_back(std::move(name));
             }
@@ -193,4 +192,4 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
     return found;
 }
 
-}  // namespace tpv::connection
+} // namespace tpv::connection

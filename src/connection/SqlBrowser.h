@@ -36,7 +36,6 @@ std::vector<std::string> parseBrowserAnswer(const std::string& datagram);
 /// The SQL Server instances that answer the enumeration request, in the
 /// order found and without duplicates. Never fails: with none found (or on
 /// any error) the result is one empty name.
-std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& targets,
-                                             const BrowseTiming& timing = {});
+std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& targets, const BrowseTiming& timing = {});
 
-}  // namespace tpv::connection
+} // namespace tpv::connection

@@ -30,8 +30,7 @@ std::string letra(const std::string& unidad)
     db::Connection connection;
     connection.open(kDriveLetterDatabase);
     db::Recordset rs;
-    rs.open("SELECT * FROM quorvane WHERE cod = '" + unidad + "'", connection, CursorType::Dynamic,
-            LockType::ReadOnly);
+    rs.open("SELECT * FROM quorvane WHERE cod = '" + unidad + "'", connection, CursorType::Dynamic, LockType::ReadOnly);
     return rs.field("unidad").toText();
 }
 
@@ -43,7 +42,7 @@ std::string textOf(const db::Value& v)
     return v.isNull() ? std::string() : v.toText();
 }
 
-}  // namespace
+} // namespace
 
 EngineReading mirar_motor(WindowState& state)
 {
@@ -134,12 +133,12 @@ TestResult probar_conectar(WindowState& state, const std::string& server, const 
     }
 }
 
-void guardar_conexion(WindowState& state, const std::string& engineCode, const std::string& server,
-                      const std::string& catalog)
+void guardar_conexion(
+    WindowState& state, const std::string& engineCode, const std::string& server, const std::string& catalog)
 {
     const auto text = [](const std::string& value) { return db::quoteText(value, '\''); };
-    state.cnMotor.execute("UPDATE con SET ConTipo = " + text(engineCode) + ",ConServer=" + text(server)
-                          + ",catalogo=" + text(catalog));
+    state.cnMotor.execute(
+        "UPDATE con SET ConTipo = " + text(engineCode) + ",ConServer=" + text(server) + ",catalogo=" + text(catalog));
 }
 
 void abrirDatosAccess(WindowState& state)
@@ -154,4 +153,4 @@ void abrirDatosAccess(WindowState& state)
     state.cnDatos.open(state.cadenaDatos);
 }
 
-}  // namespace tpv::data
+} // namespace tpv::data

@@ -27,13 +27,13 @@ std::string letra(const std::string& unidad);
 /// What mirar_motor read from the engine table con.
 struct EngineReading {
     enum class Result {
-        Read,           // the first row was read into the window state
-        NoRow,          // con is empty
-        CatalogoAdded,  // a SQL engine without column catalogo: column added, the program must end
-        Failed,         // any other error: stopped where it failed
+        Read, // the first row was read into the window state
+        NoRow, // con is empty
+        CatalogoAdded, // a SQL engine without column catalogo: column added, the program must end
+        Failed, // any other error: stopped where it failed
     };
     Result result = Result::Failed;
-    std::optional<std::string> conTipo;  // the stored engine code, once read
+    std::optional<std::string> conTipo; // the stored engine code, once read
 };
 
 /// Opens cnMotor and reads the engine setting of con into the state.
@@ -41,18 +41,18 @@ EngineReading mirar_motor(WindowState& state);
 
 /// How the opening of the databases at start ended.
 enum class OpenOutcome {
-    Opened,         // cnSistema and cnDatos are open
-    NoEngine,       // con has no row
-    CatalogoAdded,  // con was upgraded; the program must end
-    CannotOpen,     // a database could not be opened (file missing, server unreachable)
-    LoginRefused,   // SQL Server refused the login
-    Stopped,        // any other error: what was not done stays undone
+    Opened, // cnSistema and cnDatos are open
+    NoEngine, // con has no row
+    CatalogoAdded, // con was upgraded; the program must end
+    CannotOpen, // a database could not be opened (file missing, server unreachable)
+    LoginRefused, // SQL Server refused the login
+    Stopped, // any other error: what was not done stays undone
 };
 
 struct OpenResult {
     OpenOutcome outcome = OpenOutcome::Stopped;
     EngineReading engine;
-    std::string detail;  // the error that stopped the opening, for the trace and --check
+    std::string detail; // the error that stopped the opening, for the trace and --check
 };
 
 /// The whole opening sequence of start-up: engine setting, drive letter,
@@ -70,11 +70,11 @@ TestResult probar_conectar(WindowState& state, const std::string& server, const 
 
 /// Stores the engine settings in every row of con. Quotes inside the texts
 /// are doubled, so that what is stored is exactly what was typed.
-void guardar_conexion(WindowState& state, const std::string& engineCode, const std::string& server,
-                      const std::string& catalog);
+void guardar_conexion(
+    WindowState& state, const std::string& engineCode, const std::string& server, const std::string& catalog);
 
 /// Makes cnDatos the business database file on the network drive, as the
 /// embedded engine wants it, unless it already is and is open.
 void abrirDatosAccess(WindowState& state);
 
-}  // namespace tpv::data
+} // namespace tpv::data

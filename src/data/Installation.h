@@ -8,7 +8,7 @@ namespace tpv::data {
 /// What laying out an installation did, one sentence a file.
 struct InstallationReport {
     std::vector<std::string> created;
-    std::vector<std::string> kept;  // files that existed and were left as they were
+    std::vector<std::string> kept; // files that existed and were left as they were
 };
 
 /// Lays out a new installation in the drive root: the drive-letter
@@ -18,4 +18,4 @@ struct InstallationReport {
 /// profiles, and a compatible-printer file. Never overwrites a file.
 InstallationReport initInstallation(bool demo);
 
-}  // namespace tpv::data
+} // namespace tpv::data

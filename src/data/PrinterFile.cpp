@@ -79,16 +79,15 @@ std::string quoted(const std::string& s)
     return "\"" + s + "\"";
 }
 
-}  // namespace
+} // namespace
 
 std::string toUtf8(const std::string& bytes)
 {
     if (isUtf8(bytes))
         return bytes;
-    static const char32_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char32_t high[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+        0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char ch : bytes) {
@@ -126,26 +125,27 @@ std::variant<std::vector<PrinterLine>, PrinterFileError> parsePrinterFile(const 
         const auto bar = line.find('|');
         const auto star = line.find('*');
         if (bar == std::string::npos)
-            return PrinterFileError{lineNumber, "falta la barra \"|\" que separa el código de la descripción"};
+            return PrinterFileError { lineNumber, "falta la barra \"|\" que separa el código de la descripción" };
         if (star == std::string::npos)
-            return PrinterFileError{lineNumber, "falta el asterisco \"*\" que separa la descripción del tipo"};
+            return PrinterFileError { lineNumber, "falta el asterisco \"*\" que separa la descripción del tipo" };
         if (star < bar)
-            return PrinterFileError{lineNumber, "el asterisco \"*\" está antes de la barra \"|\""};
+            return PrinterFileError { lineNumber, "el asterisco \"*\" está antes de la barra \"|\"" };
 
-        PrinterLine printer{};
+        PrinterLine printer {};
         const std::string code = line.substr(0, bar);
         if (!parseCode(code, printer.code))
-            return PrinterFileError{lineNumber, "el código " + quoted(code) + " no es un número entero válido"};
+            return PrinterFileError { lineNumber, "el código " + quoted(code) + " no es un número entero válido" };
         printer.description = line.substr(bar + 1, star - bar - 1);
         if (characters(printer.description) > kMaxDescription)
-            return PrinterFileError{lineNumber, "la descripción tiene " + std::to_string(characters(printer.description))
-                                                    + " caracteres y el máximo es 255"};
+            return PrinterFileError { lineNumber,
+                "la descripción tiene " + std::to_string(characters(printer.description))
+                    + " caracteres y el máximo es 255" };
         printer.type = line.substr(star + 1);
         if (characters(printer.type) > 1)
-            return PrinterFileError{lineNumber, "el tipo " + quoted(printer.type) + " debe ser un solo carácter"};
+            return PrinterFileError { lineNumber, "el tipo " + quoted(printer.type) + " debe ser un solo carácter" };
         printers.push_back(std::move(printer));
     }
     return printers;
 }
 
-}  // namespace tpv::data
+} // namespace tpv::data

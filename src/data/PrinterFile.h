@@ -12,13 +12,13 @@ inline constexpr const char* kPrinterFilePath = "c:\\quorvane\\tpv\\p.inf";
 
 struct PrinterLine {
     std::int32_t code;
-    std::string description;  // UTF-8
-    std::string type;         // at most one character
+    std::string description; // UTF-8
+    std::string type; // at most one character
 };
 
 struct PrinterFileError {
-    int line;            // counted from 1, empty lines included
-    std::string reason;  // in the operator's language
+    int line; // counted from 1, empty lines included
+    std::string reason; // in the operator's language
 };
 
 /// Reads the whole file. Lines end with CR LF, CR or LF; empty lines are
@@ -32,4 +32,4 @@ std::variant<std::vector<PrinterLine>, PrinterFileError> parsePrinterFile(const 
 /// returned as it is.
 std::string toUtf8(const std::string& bytes);
 
-}  // namespace tpv::data
+} // namespace tpv::data

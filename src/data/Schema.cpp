@@ -39,7 +39,7 @@ void probeAgain(db::Recordset& rs, db::Connection& cn, const std::string& statem
     rs.close();
 }
 
-}  // namespace
+} // namespace
 
 void comprobar_catalogo(WindowState& state, SchemaReport& report)
 {
@@ -123,8 +123,8 @@ PrinterImport crear_tabla_printer(WindowState& state, SchemaReport& report)
     state.cnSistema.commitTrans();
     report.changes.push_back("Creada la tabla printer");
     if (import.result == PrinterImport::Result::Imported)
-        report.changes.push_back("Importadas " + std::to_string(import.rows) + " impresoras de "
-                                 + std::string(kPrinterFilePath));
+        report.changes.push_back(
+            "Importadas " + std::to_string(import.rows) + " impresoras de " + std::string(kPrinterFilePath));
     probeAgain(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly);
     return import;
 }
@@ -164,17 +164,17 @@ void actualizar_pconfig(WindowState& state, SchemaReport& report)
         const char* change;
     };
     const Upgrade upgrades[] = {
-        {"SELECT EnviarSp FROM pconfig",
-         {"ALTER TABLE pconfig ADD COLUMN Enviarsp BIT", "ALTER TABLE pconfig ADD COLUMN Suprcargos BIT",
-          "UPDATE pconfig SET Enviarsp = -1, Suprcargos = 0"},
-         "Añadidas a pconfig las columnas Enviarsp y Suprcargos"},
-        {"SELECT agruparcargos FROM pconfig",
-         {"ALTER TABLE pconfig ADD COLUMN agruparcargos BIT", "UPDATE pconfig SET agruparcargos = -1"},
-         "Añadida a pconfig la columna agruparcargos"},
+        { "SELECT EnviarSp FROM pconfig",
+            { "ALTER TABLE pconfig ADD COLUMN Enviarsp BIT", "ALTER TABLE pconfig ADD COLUMN Suprcargos BIT",
+                "UPDATE pconfig SET Enviarsp = -1, Suprcargos = 0" },
+            "Añadidas a pconfig las columnas Enviarsp y Suprcargos" },
+        { "SELECT agruparcargos FROM pconfig",
+            { "ALTER TABLE pconfig ADD COLUMN agruparcargos BIT", "UPDATE pconfig SET agruparcargos = -1" },
+            "Añadida a pconfig la columna agruparcargos" },
         // The terminal screen keeps each terminal's send profile here.
-        {"SELECT idperfil FROM pconfig",
-         {"ALTER TABLE pconfig ADD COLUMN idperfil INT", "UPDATE pconfig SET idperfil = 0"},
-         "Añadida a pconfig la columna idperfil"},
+        { "SELECT idperfil FROM pconfig",
+            { "ALTER TABLE pconfig ADD COLUMN idperfil INT", "UPDATE pconfig SET idperfil = 0" },
+            "Añadida a pconfig la columna idperfil" },
     };
     for (const Upgrade& upgrade : upgrades) {
         const long error = probe(state.rsSistema, state.cnSistema, upgrade.probe, LockType::Optimistic);
@@ -194,9 +194,10 @@ void crear_tabla_bascula(WindowState& state, SchemaReport& report)
     const std::string statement = "SELECT * FROM bascula ";
     if (probe(state.rsBascula, state.cnSistema, statement, LockType::ReadOnly) != err::NoSuchTable)
         return;
-    state.cnSistema.execute("CREATE TABLE bascula (BasCod INT,BasCom INT,BasVel INT,BasBd  INT,BasPar VARCHAR(1),BasStop INT)");
+    state.cnSistema.execute(
+        "CREATE TABLE bascula (BasCod INT,BasCom INT,BasVel INT,BasBd  INT,BasPar VARCHAR(1),BasStop INT)");
     report.changes.push_back("Creada la tabla bascula");
     probeAgain(state.rsBascula, state.cnSistema, statement, LockType::ReadOnly);
 }
 
-}  // namespace tpv::data
+} // namespace tpv::data

@@ -20,10 +20,10 @@ void comprobar_catalogo(WindowState& state, SchemaReport& report);
 /// How the creation of the printer table went.
 struct PrinterImport {
     enum class Result {
-        TableFound,   // printer existed (or could not be probed): nothing done
-        Imported,     // created and filled from the printer file
-        FileMissing,  // created, left empty: there is no printer file
-        BadLine,      // the file has a bad line: nothing imported, table not created
+        TableFound, // printer existed (or could not be probed): nothing done
+        Imported, // created and filled from the printer file
+        FileMissing, // created, left empty: there is no printer file
+        BadLine, // the file has a bad line: nothing imported, table not created
     };
     Result result = Result::TableFound;
     std::size_t rows = 0;
@@ -43,4 +43,4 @@ void crear_tabla_pconfig(WindowState& state, SchemaReport& report);
 void actualizar_pconfig(WindowState& state, SchemaReport& report);
 void crear_tabla_bascula(WindowState& state, SchemaReport& report);
 
-}  // namespace tpv::data
+} // namespace tpv::data

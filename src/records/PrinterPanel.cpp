@@ -1,11 +1,10 @@
 #include "records/PrinterPanel.h"
 
 #include "platform/ui/Lists.h"
+#include "ui_PrinterPanel.h"
 
 #include <QPushButton>
 #include <QStyle>
-
-#include "ui_PrinterPanel.h"
 
 namespace tpv::records {
 
@@ -30,8 +29,8 @@ void PrinterPanel::limpiar_impresora()
 
 void PrinterPanel::Cargar_cmbTipo()
 {
-    ui::fillList(m_ui->cmbTipo, {QStringLiteral("0 - Paralelo"), QStringLiteral("1 - Serie"), QStringLiteral("2 - Ethernet")},
-                 0);
+    ui::fillList(m_ui->cmbTipo,
+        { QStringLiteral("0 - Paralelo"), QStringLiteral("1 - Serie"), QStringLiteral("2 - Ethernet") }, 0);
 }
 
-}  // namespace tpv::records
+} // namespace tpv::records

@@ -29,4 +29,4 @@ private:
     std::unique_ptr<Ui::PrinterPanel> m_ui;
 };
 
-}  // namespace tpv::records
+} // namespace tpv::records

@@ -18,4 +18,4 @@ void RecordPanel::disableCommands()
         m_remove->setEnabled(false);
 }
 
-}  // namespace tpv::records
+} // namespace tpv::records

@@ -27,4 +27,4 @@ private:
     QPushButton* m_remove = nullptr;
 };
 
-}  // namespace tpv::records
+} // namespace tpv::records

@@ -1,7 +1,6 @@
 #include "records/ScalePanel.h"
 
 #include "platform/ui/Lists.h"
-
 #include "ui_ScalePanel.h"
 
 namespace tpv::records {
@@ -27,31 +26,33 @@ void ScalePanel::limpiar_bascula()
 
 void ScalePanel::Cargar_cmbCOM()
 {
-    ui::fillList(m_ui->cmbCOM, {QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"),
-                                QStringLiteral("COM 4")});
+    ui::fillList(m_ui->cmbCOM,
+        { QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"), QStringLiteral("COM 4") });
 }
 
 void ScalePanel::Cargar_cmbVel()
 {
-    ui::fillList(m_ui->cmbVel, {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("1200"),
-                                QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
-                                QStringLiteral("19200")});
+    ui::fillList(m_ui->cmbVel,
+        { QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("1200"), QStringLiteral("2400"),
+            QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200") });
 }
 
 void ScalePanel::Cargar_cmbNBits()
 {
-    ui::fillList(m_ui->cmbNBits, {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
+    ui::fillList(
+        m_ui->cmbNBits, { QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8") });
 }
 
 void ScalePanel::Cargar_cmbParidad()
 {
-    ui::fillList(m_ui->cmbParidad, {QStringLiteral("Par"), QStringLiteral("Impar"), QStringLiteral("Ninguno"),
-                                    QStringLiteral("Marca"), QStringLiteral("Espacio")});
+    ui::fillList(m_ui->cmbParidad,
+        { QStringLiteral("Par"), QStringLiteral("Impar"), QStringLiteral("Ninguno"), QStringLiteral("Marca"),
+            QStringLiteral("Espacio") });
 }
 
 void ScalePanel::Cargar_cmbBitsPar()
 {
-    ui::fillList(m_ui->cmbBitsPar, {QStringLiteral("1"), QStringLiteral("2")});
+    ui::fillList(m_ui->cmbBitsPar, { QStringLiteral("1"), QStringLiteral("2") });
 }
 
 void ScalePanel::empezar()
@@ -60,4 +61,4 @@ void ScalePanel::empezar()
     m_ui->txtCodBas->setFocus();
 }
 
-}  // namespace tpv::records
+} // namespace tpv::records

@@ -36,4 +36,4 @@ private:
     std::unique_ptr<Ui::ScalePanel> m_ui;
 };
 
-}  // namespace tpv::records
+} // namespace tpv::records

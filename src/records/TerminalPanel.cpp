@@ -1,11 +1,10 @@
 #include "records/TerminalPanel.h"
 
 #include "platform/ui/Lists.h"
+#include "ui_TerminalPanel.h"
 
 #include <QPushButton>
 #include <QStyle>
-
-#include "ui_TerminalPanel.h"
 
 namespace tpv::records {
 
@@ -33,7 +32,7 @@ void TerminalPanel::abrir()
         const QString id = QString::number(rs.field("idperfil").toInt());
         const db::Value description = rs.field("Descripcion");
         m_ui->ComboPerfil->addItem(id.leftJustified(3, QLatin1Char(' '))
-                                   + QString::fromStdString(description.isNull() ? std::string() : description.toText()));
+            + QString::fromStdString(description.isNull() ? std::string() : description.toText()));
     }
     // rsDatos stays open: its next user closes it first.
     limpiar_terminal();
@@ -51,7 +50,7 @@ void TerminalPanel::limpiar_terminal()
     Cargar_cmbCajPuerto();
     m_ui->cmbCajPuerto->setEnabled(false);
     disableCommands();
-    for (QCheckBox* option : {m_ui->logo, m_ui->siempre, m_ui->siempre2, m_ui->suprimir, m_ui->agrupar})
+    for (QCheckBox* option : { m_ui->logo, m_ui->siempre, m_ui->siempre2, m_ui->suprimir, m_ui->agrupar })
         option->setChecked(false);
     m_ui->ComboPerfil->setEnabled(true);
     m_ui->ComboPerfil->setCurrentIndex(0);
@@ -64,9 +63,10 @@ void TerminalPanel::limpiar_terminal()
 
 void TerminalPanel::Cargar_cmbCajon()
 {
-    ui::fillList(m_ui->cmbCajon, {QStringLiteral("0 - No hay"), QStringLiteral("1 - Conectado impresora"),
-                                  QStringLiteral("2 - Conectado puerto serie")},
-                 0);
+    ui::fillList(m_ui->cmbCajon,
+        { QStringLiteral("0 - No hay"), QStringLiteral("1 - Conectado impresora"),
+            QStringLiteral("2 - Conectado puerto serie") },
+        0);
 }
 
 void TerminalPanel::Cargar_cmbCajPuerto()
@@ -79,8 +79,9 @@ void TerminalPanel::Cargar_cmbCajPuerto()
 
 void TerminalPanel::Cargar_cmbIdioma()
 {
-    ui::fillList(m_ui->cmbIdioma, {QStringLiteral("0 - Castellano"), QStringLiteral("1 - Català"),
-                                   QStringLiteral("2 - Euskera"), QStringLiteral("3 - Galego")});
+    ui::fillList(m_ui->cmbIdioma,
+        { QStringLiteral("0 - Castellano"), QStringLiteral("1 - Català"), QStringLiteral("2 - Euskera"),
+            QStringLiteral("3 - Galego") });
 }
 
 void TerminalPanel::empezar()
@@ -88,4 +89,4 @@ void TerminalPanel::empezar()
     m_ui->txtCodTPV->setFocus();
 }
 
-}  // namespace tpv::records
+} // namespace tpv::records

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "records/RecordPanel.h"
-
 #include "data/WindowState.h"
+#include "records/RecordPanel.h"
 
 #include <memory>
 
@@ -41,4 +40,4 @@ private:
     data::WindowState* m_state = nullptr;
 };
 
-}  // namespace tpv::records
+} // namespace tpv::records

@@ -3,10 +3,9 @@
 #include "data/Engine.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
+#include "ui_AccessPanel.h"
 
 #include <QStyle>
-
-#include "ui_AccessPanel.h"
 
 namespace tpv::shell {
 
@@ -38,7 +37,7 @@ void AccessPanel::aceptar()
     const QString code = m_ui->txacceso->text();
     if (code.isEmpty()) {
         ui::host().message(QStringLiteral("Password incorrecto. Acceso no permitido"), QStringLiteral("Control acceso"),
-                           ui::Icon::Critical);
+            ui::Icon::Critical);
         return;
     }
     const QString upper = code.toUpper();
@@ -50,4 +49,4 @@ void AccessPanel::aceptar()
     // A wrong code is not answered: the gate just stays.
 }
 
-}  // namespace tpv::shell
+} // namespace tpv::shell

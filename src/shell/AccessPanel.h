@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGroupBox>
-
 #include <memory>
 
 namespace Ui {
@@ -31,4 +30,4 @@ private:
     std::unique_ptr<Ui::AccessPanel> m_ui;
 };
 
-}  // namespace tpv::shell
+} // namespace tpv::shell

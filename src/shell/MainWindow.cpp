@@ -3,11 +3,10 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Twips.h"
+#include "ui_MainWindow.h"
 
 #include <QLabel>
 #include <QStyle>
-
-#include "ui_MainWindow.h"
 
 namespace tpv::shell {
 
@@ -23,7 +22,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_ui->PushButton4->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The status bar's three panels: engine, server and catalogue.
-    for (const char* key : {"conn", "server", "catalog"}) {
+    for (const char* key : { "conn", "server", "catalog" }) {
         auto* panel = new QLabel(m_ui->estado);
         panel->setObjectName(QString::fromLatin1(key));
         panel->setMinimumWidth(180);
@@ -35,11 +34,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_ui->frameConn->setState(&m_state);
     m_ui->frameConfig->setState(&m_state);
     for (records::RecordPanel* panel :
-         std::initializer_list<records::RecordPanel*>{m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula})
+        std::initializer_list<records::RecordPanel*> { m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula })
         panel->setCommands(m_ui->cmdGuardar, m_ui->cmdEliminar);
 
     auto handle = [this](QPushButton* button, void (MainWindow::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+            [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
     };
     handle(m_ui->PushButton1, &MainWindow::mostrar_impresoras);
     handle(m_ui->PushButton2, &MainWindow::mostrar_terminales);
@@ -59,14 +59,11 @@ void MainWindow::setTabOrder()
 {
     // Reading order: the gate first, then the navigation row, the panel's
     // fields and the bottom row. Hidden controls are passed over.
-    QList<QWidget*> order{m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("txacceso")),
-                          m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("btaceptar")),
-                          m_ui->PushButton1,
-                          m_ui->PushButton2,
-                          m_ui->PushButton3,
-                          m_ui->PushButton4};
-    for (QWidget* panel : std::initializer_list<QWidget*>{m_ui->frameConn, m_ui->frameImpresora, m_ui->frameConfig,
-                                                          m_ui->frameBascula}) {
+    QList<QWidget*> order { m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("txacceso")),
+        m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("btaceptar")), m_ui->PushButton1, m_ui->PushButton2,
+        m_ui->PushButton3, m_ui->PushButton4 };
+    for (QWidget* panel : std::initializer_list<QWidget*> {
+             m_ui->frameConn, m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula }) {
         // Each panel's own order, as its form sets it.
         QWidget* first = nullptr;
         for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
@@ -132,7 +129,8 @@ void MainWindow::cargar_servidores_sql(const std::vector<connection::BrowseTarge
 
 void MainWindow::showRecordPanel(QWidget* panel)
 {
-    for (QWidget* each : std::initializer_list<QWidget*>{m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula})
+    for (QWidget* each :
+        std::initializer_list<QWidget*> { m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula })
         each->setVisible(each == panel);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
@@ -184,4 +182,4 @@ void MainWindow::showEvent(QShowEvent* event)
         m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("txacceso"))->setFocus();
 }
 
-}  // namespace tpv::shell
+} // namespace tpv::shell

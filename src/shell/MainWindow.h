@@ -5,7 +5,6 @@
 #include "data/WindowState.h"
 
 #include <QMainWindow>
-
 #include <memory>
 
 namespace Ui {
@@ -60,4 +59,4 @@ private:
     data::WindowState m_state;
 };
 
-}  // namespace tpv::shell
+} // namespace tpv::shell

@@ -1,11 +1,10 @@
 // The command line: a new installation, the check run and the trace.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
@@ -28,13 +27,13 @@ protected:
     Outcome tpvconf(const std::string& arguments) const
     {
         const char* binary = std::getenv("TPVCONF_BINARY");
-        const std::string command = std::string(binary ? binary : "tpvconf") + " --drive-root '" + root.string()
-            + "' " + arguments + " 2>&1";
-        Outcome run{-1, {}};
+        const std::string command
+            = std::string(binary ? binary : "tpvconf") + " --drive-root '" + root.string() + "' " + arguments + " 2>&1";
+        Outcome run { -1, {} };
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
             return run;
-        std::array<char, 4096> buffer{};
+        std::array<char, 4096> buffer {};
         while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
             run.output.append(buffer.data(), n);
         const int status = pclose(pipe);
@@ -50,14 +49,14 @@ bool has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Cli, InitLaysOutAnInstallationAndNeverOverwrites)
 {
     Outcome run = tpvconf("--init --demo");
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* file : {"c/quorvane.MDB", "c/quorvane/tpv/QRVNSYS.MDB", "c/quorvane/tpv/wdb.mdb",
-                             "c/quorvane/tpv/QRVN001.MDB", "c/quorvane/tpv/p.inf"})
+    for (const char* file : { "c/quorvane.MDB", "c/quorvane/tpv/QRVNSYS.MDB", "c/quorvane/tpv/wdb.mdb",
+             "c/quorvane/tpv/QRVN001.MDB", "c/quorvane/tpv/p.inf" })
         EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
 
     std::ofstream(root / "c/quorvane/tpv/p.inf") << "1|Mine*0\r\n";

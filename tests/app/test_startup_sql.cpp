@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-
 #include <gtest/gtest.h>
 
 using namespace tpv;
@@ -16,10 +15,10 @@ namespace {
 class SqlStartup : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running"; }
-    test::DriveRoot drives{test::kPgDriver};
+    test::DriveRoot drives { test::kPgDriver };
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SqlStartup, OpensTheCatalogueOnTheServer)
 {
@@ -31,10 +30,10 @@ TEST_F(SqlStartup, OpensTheCatalogueOnTheServer)
     const auto& state = s.window->state();
     EXPECT_TRUE(state.motorSQL);
     EXPECT_EQ(state.cadenaDatos,
-              "Provider=SQLNCLI;Server=" + test::pgServer() + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;");
+        "Provider=SQLNCLI;Server=" + test::pgServer() + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;");
     EXPECT_TRUE(state.cnDatos.isOpen());
     EXPECT_EQ(s.find<QComboBox>("cmbConn")->currentText(), QStringLiteral("8 - SQL 2008"));
-    for (const char* field : {"txtServSQL", "cmdListarServSQL", "txtCatalogo"})
+    for (const char* field : { "txtServSQL", "cmdListarServSQL", "txtCatalogo" })
         EXPECT_TRUE(s.find<QWidget>(field)->isEnabled()) << field;
     // The servers found are listed; the list waits for "?".
     EXPECT_EQ(s.find<QComboBox>("cmbServidorsSQL")->itemText(0), QStringLiteral("CAJA\\SQLEXPRESS"));

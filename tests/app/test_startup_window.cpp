@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
-
 #include <gtest/gtest.h>
 
 using namespace tpv;
@@ -26,7 +25,7 @@ QStringList entries(const QComboBox* list)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(StartupWindow, LockedWithPanelsPlacedAndListsFilled)
 {
@@ -44,10 +43,10 @@ TEST(StartupWindow, LockedWithPanelsPlacedAndListsFilled)
         int left, top;
         bool visible;
     } placed[] = {
-        {"frame_acceso", 45, 90, true},
-        {"frameConfig", 105, 990, false},
-        {"frameImpresora", 105, 1515, false},
-        {"frameBascula", 1200, 930, false},
+        { "frame_acceso", 45, 90, true },
+        { "frameConfig", 105, 990, false },
+        { "frameImpresora", 105, 1515, false },
+        { "frameBascula", 1200, 930, false },
     };
     for (const auto& p : placed) {
         auto* panel = s.find<QGroupBox>(p.panel);
@@ -58,14 +57,14 @@ TEST(StartupWindow, LockedWithPanelsPlacedAndListsFilled)
     }
     // The access panel lies over everything but the status bar.
     auto* gate = s.find<QGroupBox>("frame_acceso");
-    for (const char* covered : {"frameConn", "cmdSiguiente", "PushButton1", "PushButton4"}) {
+    for (const char* covered : { "frameConn", "cmdSiguiente", "PushButton1", "PushButton4" }) {
         auto* w = s.find<QWidget>(covered);
         EXPECT_TRUE(gate->geometry().contains(w->geometry())) << covered;
     }
     EXPECT_TRUE(s.find<QGroupBox>("frameConn")->isVisible());
     EXPECT_EQ(s.window->focusWidget(), s.find<QLineEdit>("txacceso"));
 
-    for (const char* button : {"PushButton1", "PushButton2", "PushButton3"})
+    for (const char* button : { "PushButton1", "PushButton2", "PushButton3" })
         EXPECT_FALSE(s.find<QPushButton>(button)->isEnabled()) << button;
     EXPECT_TRUE(s.find<QPushButton>("PushButton4")->isEnabled());
     EXPECT_TRUE(s.find<QPushButton>("cmdSiguiente")->isVisible());
@@ -73,14 +72,14 @@ TEST(StartupWindow, LockedWithPanelsPlacedAndListsFilled)
     EXPECT_FALSE(s.find<QPushButton>("cmdEliminar")->isVisible());
 
     EXPECT_EQ(entries(s.find<QComboBox>("cmbConn")),
-              (QStringList{"0 - Access", "1 - SQL 2000", "2 - SQL 2005", "8 - SQL 2008"}));
+        (QStringList { "0 - Access", "1 - SQL 2000", "2 - SQL 2005", "8 - SQL 2008" }));
     EXPECT_EQ(s.find<QComboBox>("cmbConn")->currentIndex(), 0);
-    EXPECT_EQ(entries(s.find<QComboBox>("cmbTipo")), (QStringList{"0 - Paralelo", "1 - Serie", "2 - Ethernet"}));
+    EXPECT_EQ(entries(s.find<QComboBox>("cmbTipo")), (QStringList { "0 - Paralelo", "1 - Serie", "2 - Ethernet" }));
     EXPECT_EQ(s.find<QComboBox>("cmbTipo")->currentIndex(), 0);
     EXPECT_EQ(entries(s.find<QComboBox>("cmbIdioma")),
-              (QStringList{"0 - Castellano", "1 - Català", "2 - Euskera", "3 - Galego"}));
+        (QStringList { "0 - Castellano", "1 - Català", "2 - Euskera", "3 - Galego" }));
     EXPECT_EQ(s.find<QComboBox>("cmbIdioma")->currentIndex(), -1);
-    for (const char* key : {"conn", "server", "catalog"}) {
+    for (const char* key : { "conn", "server", "catalog" }) {
         auto* panel = s.find<QStatusBar>("estado")->findChild<QLabel*>(QString::fromLatin1(key));
         ASSERT_NE(panel, nullptr) << key;
         EXPECT_TRUE(panel->text().isEmpty()) << key;
@@ -96,18 +95,38 @@ TEST(StartupWindow, EveryControlWithItsCaption)
         const char* name;
         const char* caption;
     } controls[] = {
-        {"PushButton1", "Impresoras"}, {"PushButton2", "Configuración Terminales"}, {"PushButton3", "Báscula"},
-        {"PushButton4", "Salir"}, {"cmdGuardar", "Guardar"}, {"cmdSiguiente", "Siguiente >>"},
-        {"cmdEliminar", "Eliminar"}, {"frame_acceso", " Control de acceso "}, {"Label18", "Password de acceso:"},
-        {"btaceptar", "Aceptar"}, {"frameConn", " Parámetros de Conexión Bases de Datos "},
-        {"lbConn", "Tipo conexión"}, {"lbServSQL", "Servidor SQL"}, {"cmdListarServSQL", "?"},
-        {"lbCatalogo", "Catálogo"}, {"cmdprobarCon", ".."}, {"lbConeccion", "conectando..."},
-        {"frameImpresora", " Impresora "}, {"Label1", "Código"}, {"Label2", "Descripción"}, {"Label3", "Tipo"},
-        {"frameConfig", " Configuración de los Terminales (TPV) "}, {"Option1", "Telecomanda"},
-        {"logo", "Imprimir Logo"}, {"siempre", "Imprimir Ticket siempre"}, {"siempre2", "Enviar Comanda siempre"},
-        {"agrupar", "Agrupar cargos"}, {"suprimir", "Suprimir cargos cuando la mesa esta facturada."},
-        {"Label10", "Solo Imp. Tickets"}, {"lbNomTPV", "Nombre del TPV"}, {"lbDesImp", "Descripción de la impresora"},
-        {"frameBascula", " Parámetros Configuración de la báscula "},
+        { "PushButton1", "Impresoras" },
+        { "PushButton2", "Configuración Terminales" },
+        { "PushButton3", "Báscula" },
+        { "PushButton4", "Salir" },
+        { "cmdGuardar", "Guardar" },
+        { "cmdSiguiente", "Siguiente >>" },
+        { "cmdEliminar", "Eliminar" },
+        { "frame_acceso", " Control de acceso " },
+        { "Label18", "Password de acceso:" },
+        { "btaceptar", "Aceptar" },
+        { "frameConn", " Parámetros de Conexión Bases de Datos " },
+        { "lbConn", "Tipo conexión" },
+        { "lbServSQL", "Servidor SQL" },
+        { "cmdListarServSQL", "?" },
+        { "lbCatalogo", "Catálogo" },
+        { "cmdprobarCon", ".." },
+        { "lbConeccion", "conectando..." },
+        { "frameImpresora", " Impresora " },
+        { "Label1", "Código" },
+        { "Label2", "Descripción" },
+        { "Label3", "Tipo" },
+        { "frameConfig", " Configuración de los Terminales (TPV) " },
+        { "Option1", "Telecomanda" },
+        { "logo", "Imprimir Logo" },
+        { "siempre", "Imprimir Ticket siempre" },
+        { "siempre2", "Enviar Comanda siempre" },
+        { "agrupar", "Agrupar cargos" },
+        { "suprimir", "Suprimir cargos cuando la mesa esta facturada." },
+        { "Label10", "Solo Imp. Tickets" },
+        { "lbNomTPV", "Nombre del TPV" },
+        { "lbDesImp", "Descripción de la impresora" },
+        { "frameBascula", " Parámetros Configuración de la báscula " },
     };
     for (const auto& c : controls) {
         QWidget* w = s.find<QWidget>(c.name);
@@ -117,17 +136,17 @@ TEST(StartupWindow, EveryControlWithItsCaption)
             caption = box->title();
         EXPECT_EQ(caption, QString::fromUtf8(c.caption)) << c.name;
     }
-    for (const char* field : {"txacceso", "txtServSQL", "txtCatalogo", "txtCod", "txtDes", "txtCodTPV", "txtCodImp",
-                              "txtNomPuerto", "txtCodBas"})
+    for (const char* field : { "txacceso", "txtServSQL", "txtCatalogo", "txtCod", "txtDes", "txtCodTPV", "txtCodImp",
+             "txtNomPuerto", "txtCodBas" })
         EXPECT_NE(s.find<QLineEdit>(field), nullptr) << field;
-    for (const char* list : {"cmbConn", "cmbServidorsSQL", "cmbTipo", "cmbCajon", "cmbCajPuerto", "cmbIdioma",
-                             "ComboPerfil", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar"})
+    for (const char* list : { "cmbConn", "cmbServidorsSQL", "cmbTipo", "cmbCajon", "cmbCajPuerto", "cmbIdioma",
+             "ComboPerfil", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar" })
         EXPECT_NE(s.find<QComboBox>(list), nullptr) << list;
     auto* code = s.find<QLineEdit>("txacceso");
     EXPECT_EQ(code->echoMode(), QLineEdit::Password);
     EXPECT_EQ(code->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, code), '*');
     EXPECT_EQ(s.find<QPushButton>("cmdListarServSQL")->toolTip(),
-              QStringLiteral("Pulse aqui para obtener los servidores SQL disponibles en la red"));
+        QStringLiteral("Pulse aqui para obtener los servidores SQL disponibles en la red"));
     EXPECT_EQ(s.find<QPushButton>("cmdprobarCon")->toolTip(), QStringLiteral("Prueba de Conexión con Servidor."));
 }
 
@@ -153,7 +172,7 @@ TEST(StartupWindow, AJetEngineReadsNeitherServerNorCatalogue)
     EXPECT_TRUE(state.cnSistema.isOpen());
     EXPECT_TRUE(state.cnDatos.isOpen());
     EXPECT_FALSE(state.rsMotor.isOpen());
-    for (const char* field : {"txtServSQL", "cmdListarServSQL", "cmbServidorsSQL", "txtCatalogo"})
+    for (const char* field : { "txtServSQL", "cmdListarServSQL", "cmbServidorsSQL", "txtCatalogo" })
         EXPECT_FALSE(s.find<QWidget>(field)->isEnabled()) << field;
     EXPECT_TRUE(s.find<QLineEdit>("txtServSQL")->text().isEmpty());
     EXPECT_TRUE(s.find<QLineEdit>("txtCatalogo")->text().isEmpty());
@@ -182,11 +201,11 @@ TEST(StartupWindow, TellsWhatItIsDoingWhileTheWindowIsNotShown)
     test::RecordingHost host;
     shell::MainWindow window;
     QStringList steps;
-    app::Startup(window.state(), &window, {test::oneServerOnLoopback()}, [&](const QString& step) {
+    app::Startup(window.state(), &window, { test::oneServerOnLoopback() }, [&](const QString& step) {
         EXPECT_FALSE(window.isVisible());
         steps << step;
     }).run();
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("Abriendo bases de datos…"),
-                                  QStringLiteral("Comprobando y actualizando las tablas…"),
-                                  QStringLiteral("Buscando servidores SQL…")}));
+    EXPECT_EQ(steps,
+        (QStringList { QStringLiteral("Abriendo bases de datos…"),
+            QStringLiteral("Comprobando y actualizando las tablas…"), QStringLiteral("Buscando servidores SQL…") }));
 }

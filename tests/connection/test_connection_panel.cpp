@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStatusBar>
-
 #include <gtest/gtest.h>
 
 using namespace tpv;
@@ -54,7 +53,7 @@ protected:
     std::unique_ptr<test::Started> s;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Panel, EachEnginePositionSetsTheFields)
 {
@@ -65,11 +64,11 @@ TEST_F(Panel, EachEnginePositionSetsTheFields)
         bool serverOn, listButtonShown, listShown, catalogOn, testOn;
         QString serverText, catalogText;
     } cases[] = {
-        {0, false, false, false, false, false, {}, {}},
-        {1, true, true, true, true, true, server, QStringLiteral("QRVN001")},
-        {2, true, false, false, true, true, server, QStringLiteral("QRVN001")},
-        {3, true, false, false, true, true, server, QStringLiteral("QRVN001")},
-        {0, false, false, false, false, false, {}, {}},
+        { 0, false, false, false, false, false, {}, {} },
+        { 1, true, true, true, true, true, server, QStringLiteral("QRVN001") },
+        { 2, true, false, false, true, true, server, QStringLiteral("QRVN001") },
+        { 3, true, false, false, true, true, server, QStringLiteral("QRVN001") },
+        { 0, false, false, false, false, false, {}, {} },
     };
     for (const auto& c : cases) {
         // What was typed is discarded: an SQL engine brings back start-up's values.
@@ -104,11 +103,11 @@ TEST_F(Panel, MousePressStoresUpperCaseKeyboardStoresAsTyped)
     open("8", typed);
     s->click("cmdSiguiente");
     ASSERT_TRUE(confirmed());
-    EXPECT_EQ(con(), (Rows{{"8", "LOCALHOST," + std::to_string(test::pgPort()), "QRVN001"}}));
+    EXPECT_EQ(con(), (Rows { { "8", "LOCALHOST," + std::to_string(test::pgPort()), "QRVN001" } }));
     auto* status = s->find<QStatusBar>("estado");
     EXPECT_EQ(status->findChild<QLabel*>(QStringLiteral("conn"))->text(), QStringLiteral("8 - SQL 2008"));
     EXPECT_EQ(status->findChild<QLabel*>(QStringLiteral("server"))->text().toStdString(),
-              "LOCALHOST," + std::to_string(test::pgPort()));
+        "LOCALHOST," + std::to_string(test::pgPort()));
     EXPECT_EQ(status->findChild<QLabel*>(QStringLiteral("catalog"))->text(), QStringLiteral("QRVN001"));
     EXPECT_EQ(label(), QStringLiteral("Conectado"));
     EXPECT_TRUE(s->host().messages.empty());
@@ -116,7 +115,7 @@ TEST_F(Panel, MousePressStoresUpperCaseKeyboardStoresAsTyped)
     open("8", typed);
     confirmFromKeyboard();
     ASSERT_TRUE(confirmed());
-    EXPECT_EQ(con(), (Rows{{"8", typed, "QRVN001"}}));
+    EXPECT_EQ(con(), (Rows { { "8", typed, "QRVN001" } }));
 }
 
 TEST_F(Panel, EmptyFieldsWhileTheTestConnects)
@@ -128,12 +127,12 @@ TEST_F(Panel, EmptyFieldsWhileTheTestConnects)
     struct Case {
         int position;
         const char* emptyField;
-        const char* focusTo;  // nullptr: the focus stays where it was
+        const char* focusTo; // nullptr: the focus stays where it was
     } cases[] = {
-        {1, "txtServSQL", "txtServSQL"},
-        {1, "txtCatalogo", "txtCatalogo"},
-        {2, "txtCatalogo", nullptr},
-        {3, "txtServSQL", nullptr},
+        { 1, "txtServSQL", "txtServSQL" },
+        { 1, "txtCatalogo", "txtCatalogo" },
+        { 2, "txtCatalogo", nullptr },
+        { 3, "txtServSQL", nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.position) + " " + c.emptyField);
@@ -148,7 +147,7 @@ TEST_F(Panel, EmptyFieldsWhileTheTestConnects)
         EXPECT_EQ(s->host().messages[0].icon, ui::Icon::None);
         QWidget* focus = widget(c.focusTo ? c.focusTo : "cmdSiguiente");
         EXPECT_EQ(s->start->window->focusWidget(), focus);
-        EXPECT_EQ(label(), QStringLiteral("Conectando..."));  // pressed with the mouse
+        EXPECT_EQ(label(), QStringLiteral("Conectando...")); // pressed with the mouse
         EXPECT_FALSE(confirmed());
         EXPECT_EQ(con(), before);
     }
@@ -175,12 +174,12 @@ TEST_F(Panel, AFailedTestRefusesTheSettings)
     choose(0);
     confirmFromKeyboard();
     ASSERT_TRUE(confirmed());
-    EXPECT_EQ(con(), (Rows{{"0", "", ""}}));
+    EXPECT_EQ(con(), (Rows { { "0", "", "" } }));
     EXPECT_EQ(s->host().messages.size(), 1u);
     const auto& state = s->start->window->state();
     EXPECT_TRUE(state.cnDatos.isOpen());
     EXPECT_EQ(state.cadenaDatos, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB");
-    s->click("PushButton2");  // the terminal screen reads the send profiles there
+    s->click("PushButton2"); // the terminal screen reads the send profiles there
     EXPECT_EQ(s->find<QComboBox>("ComboPerfil")->count(), 4);
     EXPECT_EQ(s->host().messages.size(), 1u);
 }
@@ -191,7 +190,7 @@ TEST_F(Panel, AQuoteInACatalogueIsStoredAsTyped)
     field("txtCatalogo")->setText(QStringLiteral("QR'VN"));
     confirmFromKeyboard();
     ASSERT_TRUE(confirmed());
-    EXPECT_EQ(con(), (Rows{{"2", test::pgServer(), "QR'VN"}}));
+    EXPECT_EQ(con(), (Rows { { "2", test::pgServer(), "QR'VN" } }));
 }
 
 TEST_F(Panel, TheConnectionTestButton)
@@ -233,7 +232,7 @@ TEST_F(Panel, TheTestReadsTheDriveLetterFirst)
 
 TEST_F(Panel, ARefusedLoginEndsTheProgram)
 {
-    for (const char* button : {"cmdprobarCon", "cmdSiguiente"}) {
+    for (const char* button : { "cmdprobarCon", "cmdSiguiente" }) {
         open("2", test::pgServer());
         test::RefusedLogin refused;
         s->click(button);
@@ -242,7 +241,7 @@ TEST_F(Panel, ARefusedLoginEndsTheProgram)
         EXPECT_EQ(s->host().messages[0].title, "SQL Server");
         EXPECT_EQ(s->host().ended, 1) << button;
         EXPECT_FALSE(s->start->window->isVisible()) << button;
-        EXPECT_EQ(con(), (Rows{{"2", test::pgServer(), "QRVN001"}})) << button;
+        EXPECT_EQ(con(), (Rows { { "2", test::pgServer(), "QRVN001" } })) << button;
     }
 }
 

@@ -5,10 +5,8 @@
 #include "support/StartUp.h"
 
 #include <QComboBox>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <random>
 
 using namespace tpv;
@@ -31,7 +29,7 @@ std::string datagram(const std::string& payload, int declared = -1)
 const std::string kTwo = "ServerName;CAJA;InstanceName;SQLEXPRESS;IsClustered;No;Version;11.0.2100.60;tcp;1433;;"
                          "ServerName;CAJA;InstanceName;TPV;IsClustered;No;Version;12.0.2000.8;tcp;1434;;";
 
-}  // namespace
+} // namespace
 
 TEST(BrowserAnswers, WhatEachAnswerAnnounces)
 {
@@ -40,24 +38,31 @@ TEST(BrowserAnswers, WhatEachAnswerAnnounces)
         std::string datagram;
         Names names;
     } cases[] = {
-        {"one host, two instances", datagram(kTwo), {"CAJA\\SQLEXPRESS", "CAJA\\TPV"}},
-        {"the default instance is the host alone",
-         datagram("ServerName;OFICINA;InstanceName;MSSQLSERVER;IsClustered;No;Version;9.00.1399.06;tcp;1433;;"),
-         {"OFICINA"}},
-        {"keys in any case, no tcp entry",
-         datagram("servername;OFICINA;instancename;mssqlserver;IsClustered;No;Version;9.00;np;\\\\OFICINA\\pipe;;"),
-         {"OFICINA"}},
-        {"truncated: declared longer than what came", datagram(kTwo, static_cast<int>(kTwo.size()) + 10), {}},
-        {"over-long: more came than declared", datagram(kTwo, 40), {}},
-        {"an instance cut short is dropped, the whole ones stay",
-         datagram(kTwo + "ServerName;CAJA;InstanceName;HALF"), {"CAJA\\SQLEXPRESS", "CAJA\\TPV"}},
-        {"not an answer", std::string("\x04\x05\x00" "abcde", 8), {}},
-        {"empty answer", datagram(""), {}},
-        {"no instance name", datagram("ServerName;CAJA;IsClustered;No;;"), {}},
-        {"a name with a control character",
-         datagram(std::string("ServerName;CA\x01" "JA;InstanceName;A;;") + "ServerName;OK;InstanceName;B;;"), {"OK\\B"}},
-        {"a name over 255 characters", datagram("ServerName;" + std::string(300, 'X') + ";InstanceName;A;;"), {}},
-        {"too short to hold a length", std::string("\x05\x01", 2), {}},
+        { "one host, two instances", datagram(kTwo), { "CAJA\\SQLEXPRESS", "CAJA\\TPV" } },
+        { "the default instance is the host alone",
+            datagram("ServerName;OFICINA;InstanceName;MSSQLSERVER;IsClustered;No;Version;9.00.1399.06;tcp;1433;;"),
+            { "OFICINA" } },
+        { "keys in any case, no tcp entry",
+            datagram("servername;OFICINA;instancename;mssqlserver;IsClustered;No;Version;9.00;np;\\\\OFICINA\\pipe;;"),
+            { "OFICINA" } },
+        { "truncated: declared longer than what came", datagram(kTwo, static_cast<int>(kTwo.size()) + 10), {} },
+        { "over-long: more came than declared", datagram(kTwo, 40), {} },
+        { "an instance cut short is dropped, the whole ones stay", datagram(kTwo + "ServerName;CAJA;InstanceName;HALF"),
+            { "CAJA\\SQLEXPRESS", "CAJA\\TPV" } },
+        { "not an answer",
+            std::string("\x04\x05\x00"
+                        "abcde",
+                8),
+            {} },
+        { "empty answer", datagram(""), {} },
+        { "no instance name", datagram("ServerName;CAJA;IsClustered;No;;"), {} },
+        { "a name with a control character",
+            datagram(std::string("ServerName;CA\x01"
+                                 "JA;InstanceName;A;;")
+                + "ServerName;OK;InstanceName;B;;"),
+            { "OK\\B" } },
+        { "a name over 255 characters", datagram("ServerName;" + std::string(300, 'X') + ";InstanceName;A;;"), {} },
+        { "too short to hold a length", std::string("\x05\x01", 2), {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseBrowserAnswer(c.datagram), c.names) << c.what;
@@ -98,33 +103,32 @@ TEST(BrowseTargets, FromTheCommandLine)
     EXPECT_EQ((*two)[1].port, 1500);
     const auto none = connection::parseBrowseTargets("");
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->size(), 1u);  // the default
-    for (const char* bad : {"127.0.0.1:", "127.0.0.1:99999", ",", "a,,b", ":1434", "host:12x"})
+    EXPECT_EQ(none->size(), 1u); // the default
+    for (const char* bad : { "127.0.0.1:", "127.0.0.1:99999", ",", "a,,b", ":1434", "host:12x" })
         EXPECT_FALSE(connection::parseBrowseTargets(bad)) << bad;
 }
 
 TEST(Discovery, NobodyAnsweringGivesOneEmptyNameWithinTheBound)
 {
     const auto start = std::chrono::steady_clock::now();
-    const Names names = AvailibleSQLServers({test::silentTarget()});
+    const Names names = AvailibleSQLServers({ test::silentTarget() });
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(names, Names{""});
+    EXPECT_EQ(names, Names { "" });
     // The wait is bounded (600 ms at most); the margin is for loaded machines.
     EXPECT_LT(took, std::chrono::milliseconds(1200));
 }
 
 TEST(Discovery, NamesInTheOrderFoundWithoutDuplicates)
 {
-    BrowserResponder responder({datagram(kTwo), datagram("garbage, not an answer"),
-                                BrowserResponder::answer({{"caja", "sqlexpress"}, {"OFICINA", "MSSQLSERVER"}}),
-                                datagram(kTwo, 3)});
-    EXPECT_EQ(AvailibleSQLServers({responder.target()}), (Names{"CAJA\\SQLEXPRESS", "CAJA\\TPV", "OFICINA"}));
+    BrowserResponder responder({ datagram(kTwo), datagram("garbage, not an answer"),
+        BrowserResponder::answer({ { "caja", "sqlexpress" }, { "OFICINA", "MSSQLSERVER" } }), datagram(kTwo, 3) });
+    EXPECT_EQ(AvailibleSQLServers({ responder.target() }), (Names { "CAJA\\SQLEXPRESS", "CAJA\\TPV", "OFICINA" }));
     EXPECT_EQ(responder.requests(), 1);
 
     // Two hosts that both announce the same instance: listed once.
-    BrowserResponder other({BrowserResponder::answer({{"CAJA", "SQLEXPRESS"}})});
-    BrowserResponder again({BrowserResponder::answer({{"CAJA", "SQLEXPRESS"}})});
-    EXPECT_EQ(AvailibleSQLServers({other.target(), again.target()}), Names{"CAJA\\SQLEXPRESS"});
+    BrowserResponder other({ BrowserResponder::answer({ { "CAJA", "SQLEXPRESS" } }) });
+    BrowserResponder again({ BrowserResponder::answer({ { "CAJA", "SQLEXPRESS" } }) });
+    EXPECT_EQ(AvailibleSQLServers({ other.target(), again.target() }), Names { "CAJA\\SQLEXPRESS" });
 }
 
 TEST(Discovery, StartUpListsTheServersOrSaysThereAreNone)
@@ -133,8 +137,9 @@ TEST(Discovery, StartUpListsTheServersOrSaysThereAreNone)
     drives.standard();
     drives.file(test::kPrinterFile, "");
     {
-        BrowserResponder responder({BrowserResponder::answer({{"CAJA", "SQLEXPRESS"}, {"OFICINA", "MSSQLSERVER"}})});
-        test::StartUp s({responder.target()});
+        BrowserResponder responder(
+            { BrowserResponder::answer({ { "CAJA", "SQLEXPRESS" }, { "OFICINA", "MSSQLSERVER" } }) });
+        test::StartUp s({ responder.target() });
         EXPECT_TRUE(s.host.messages.empty());
         auto* list = s.find<QComboBox>("cmbServidorsSQL");
         ASSERT_EQ(list->count(), 2);
@@ -142,7 +147,7 @@ TEST(Discovery, StartUpListsTheServersOrSaysThereAreNone)
         EXPECT_EQ(list->itemText(1), QStringLiteral("OFICINA"));
         EXPECT_FALSE(list->isEnabled());
     }
-    test::StartUp none({test::silentTarget()});
+    test::StartUp none({ test::silentTarget() });
     EXPECT_FALSE(none.ended);
     ASSERT_EQ(none.host.messages.size(), 1u);
     EXPECT_EQ(none.host.messages[0].text, "No existen servidores SQL disponibles");

@@ -17,7 +17,7 @@ std::vector<PrinterLine> good(const std::string& text)
     return std::get<std::vector<PrinterLine>>(parsed);
 }
 
-}  // namespace
+} // namespace
 
 TEST(PrinterFile, LinesAndTheirFields)
 {
@@ -27,13 +27,13 @@ TEST(PrinterFile, LinesAndTheirFields)
         const char* description;
         const char* type;
     } cases[] = {
-        {"7|Modelo A*0", 7, "Modelo A", "0"},
-        {"12|Serie|Ticket*1", 12, "Serie|Ticket", "1"},  // only the first bar separates
-        {"3|*2", 3, "", "2"},
-        {"4| Epson TM-T88 *1", 4, " Epson TM-T88 ", "1"},  // blanks belong to the description
-        {" 5 |Blancos*0", 5, "Blancos", "0"},              // blanks around the code are accepted
-        {"-2147483648|Min*0", -2147483648, "Min", "0"},
-        {"2147483647|Max*", 2147483647, "Max", ""},
+        { "7|Modelo A*0", 7, "Modelo A", "0" },
+        { "12|Serie|Ticket*1", 12, "Serie|Ticket", "1" }, // only the first bar separates
+        { "3|*2", 3, "", "2" },
+        { "4| Epson TM-T88 *1", 4, " Epson TM-T88 ", "1" }, // blanks belong to the description
+        { " 5 |Blancos*0", 5, "Blancos", "0" }, // blanks around the code are accepted
+        { "-2147483648|Min*0", -2147483648, "Min", "0" },
+        { "2147483647|Max*", 2147483647, "Max", "" },
     };
     for (const auto& c : cases) {
         const auto printers = good(c.line);
@@ -70,13 +70,13 @@ TEST(PrinterFile, LineEndsEmptyLinesAndOrder)
 
 TEST(PrinterFile, TheWesternCodePageAndUtf8)
 {
-    const auto latin = good("9|Impresora t\xe9rmica \x80*0");  // Windows-1252
+    const auto latin = good("9|Impresora t\xe9rmica \x80*0"); // Windows-1252
     ASSERT_EQ(latin.size(), 1u);
     EXPECT_EQ(latin[0].description, "Impresora t\xc3\xa9rmica \xe2\x82\xac");
     const auto utf8 = good("9|Impresora t\xc3\xa9rmica*\xc3\xb1");
     ASSERT_EQ(utf8.size(), 1u);
     EXPECT_EQ(utf8[0].description, "Impresora t\xc3\xa9rmica");
-    EXPECT_EQ(utf8[0].type, "\xc3\xb1");  // one character, two bytes
+    EXPECT_EQ(utf8[0].type, "\xc3\xb1"); // one character, two bytes
 }
 
 TEST(PrinterFile, ABadLineFailsTheWholeFileWithItsNumberAndReason)
@@ -87,15 +87,15 @@ TEST(PrinterFile, ABadLineFailsTheWholeFileWithItsNumberAndReason)
         int line;
         const char* reasonHas;
     } cases[] = {
-        {"1|A*0\r\nsin separadores\r\n", 2, "\"|\""},
-        {"1|A*0\r\n\r\n2|sin asterisco", 3, "\"*\""},
-        {"3*|al reves", 1, "antes de la barra"},
-        {"x|Texto*0", 1, "\"x\""},
-        {"|Sin codigo*0", 1, "no es un número"},
-        {"2147483648|Demasiado*0", 1, "no es un número"},
-        {"1.5|Decimal*0", 1, "no es un número"},
-        {"1|" + longest + "x*0", 1, "256 caracteres"},
-        {"1|A*01", 1, "un solo carácter"},
+        { "1|A*0\r\nsin separadores\r\n", 2, "\"|\"" },
+        { "1|A*0\r\n\r\n2|sin asterisco", 3, "\"*\"" },
+        { "3*|al reves", 1, "antes de la barra" },
+        { "x|Texto*0", 1, "\"x\"" },
+        { "|Sin codigo*0", 1, "no es un número" },
+        { "2147483648|Demasiado*0", 1, "no es un número" },
+        { "1.5|Decimal*0", 1, "no es un número" },
+        { "1|" + longest + "x*0", 1, "256 caracteres" },
+        { "1|A*01", 1, "un solo carácter" },
     };
     for (const auto& c : cases) {
         auto parsed = parsePrinterFile(c.text);

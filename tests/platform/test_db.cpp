@@ -4,11 +4,9 @@
 #include "platform/db/Recordset.h"
 #include "support/DriveRoot.h"
 
-#include <sqlite3.h>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace tpv;
@@ -44,7 +42,7 @@ protected:
     db::Connection cn;
 };
 
-}  // namespace
+} // namespace
 
 TEST(SqliteOpen, FailsAsCannotOpenAndNeverCreatesTheFile)
 {
@@ -55,11 +53,11 @@ TEST(SqliteOpen, FailsAsCannotOpenAndNeverCreatesTheFile)
         const char* connection;
         long number;
     } cases[] = {
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\missing.MDB", db::err::CannotOpen},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\notes.MDB", db::err::CannotOpen},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=quorvane.MDB", db::err::CannotOpen},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=", db::err::CannotOpen},
-        {"Provider=Nobody.Knows;Data Source=C:\\x.MDB", db::err::ProviderNotFound},
+        { "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\missing.MDB", db::err::CannotOpen },
+        { "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\notes.MDB", db::err::CannotOpen },
+        { "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=quorvane.MDB", db::err::CannotOpen },
+        { "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=", db::err::CannotOpen },
+        { "Provider=Nobody.Knows;Data Source=C:\\x.MDB", db::err::ProviderNotFound },
     };
     for (const auto& c : cases) {
         db::Connection cn;
@@ -72,9 +70,10 @@ TEST(SqliteOpen, FailsAsCannotOpenAndNeverCreatesTheFile)
 TEST(SqliteOpen, OneFileWhateverTheSpellingAndTheBlankAfterDataSource)
 {
     DriveRoot drives;
-    drives.database("C:\\quorvane\\tpv\\QRVNSYS.MDB", {"CREATE TABLE con (ConTipo VARCHAR(1))", "INSERT INTO con VALUES ('8')"});
-    for (const char* source : {"Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB", "Data Source=c:\\QUORVANE\\Tpv\\QRVNSYS.mdb",
-                               "data source = C:/quorvane/tpv/qrvnsys.MDB"}) {
+    drives.database(
+        "C:\\quorvane\\tpv\\QRVNSYS.MDB", { "CREATE TABLE con (ConTipo VARCHAR(1))", "INSERT INTO con VALUES ('8')" });
+    for (const char* source : { "Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB",
+             "Data Source=c:\\QUORVANE\\Tpv\\QRVNSYS.mdb", "data source = C:/quorvane/tpv/qrvnsys.MDB" }) {
         db::Connection cn;
         cn.open(std::string("Provider=Microsoft.Jet.OLEDB.4.0;") + source);
         db::Recordset rs;
@@ -95,13 +94,13 @@ TEST_F(SqliteTest, ErrorNumbersOfFailedStatements)
         const char* statement;
         long number;
     } cases[] = {
-        {"SELECT * FROM ghost", db::err::NoSuchTable},
-        {"SELECT ghost FROM t", db::err::NoSuchColumn},
-        {"SELECT * FROM t WHERE ghost = 1", db::err::NoSuchColumn},
-        {"CREATE TABLE t (x INT)", db::err::TableExists},
-        {"INSERT INTO t (id, name) VALUES (1, 'eleven char')", db::err::ValueTooLong},
-        {"INSERT INTO flags (c) VALUES ('ab')", db::err::ValueTooLong},
-        {"SELEC oops", db::err::StatementFailed},
+        { "SELECT * FROM ghost", db::err::NoSuchTable },
+        { "SELECT ghost FROM t", db::err::NoSuchColumn },
+        { "SELECT * FROM t WHERE ghost = 1", db::err::NoSuchColumn },
+        { "CREATE TABLE t (x INT)", db::err::TableExists },
+        { "INSERT INTO t (id, name) VALUES (1, 'eleven char')", db::err::ValueTooLong },
+        { "INSERT INTO flags (c) VALUES ('ab')", db::err::ValueTooLong },
+        { "SELEC oops", db::err::StatementFailed },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorOf([&] { cn.execute(c.statement); }), c.number) << c.statement;
@@ -118,13 +117,13 @@ TEST_F(SqliteTest, JetStatementsAsWritten)
     cn.execute("INSERT INTO t (id, name) VALUES (1, 'a')");
     cn.execute("INSERT INTO t (id, name) VALUES (2, 'b')");
     cn.execute("DELETE * FROM t WHERE id = 1");
-    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id FROM t"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id FROM t"), (std::vector<std::vector<std::string>> { { "2" } }));
 
     // A yes/no column added to a table with rows starts false, and a
     // declared size added later is enforced as well.
     cn.execute("ALTER TABLE t ADD COLUMN flag BIT");
     cn.execute("ALTER TABLE t ADD COLUMN lang TEXT(1)");
-    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT flag FROM t"), (std::vector<std::vector<std::string>>{{"0"}}));
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT flag FROM t"), (std::vector<std::vector<std::string>> { { "0" } }));
     EXPECT_EQ(errorOf([&] { cn.execute("UPDATE t SET lang = 'es'"); }), db::err::ValueTooLong);
     cn.execute("UPDATE t SET flag = -1, lang = '0'");
     db::Recordset rs;
@@ -139,9 +138,9 @@ TEST_F(SqliteTest, RecordsetAddsAndChangesRows)
     db::Recordset rs;
     rs.open("SELECT * FROM t", cn, CursorType::Dynamic, LockType::Optimistic);
     EXPECT_TRUE(rs.eof());
-    for (const char* name : {"first", "second"}) {
+    for (const char* name : { "first", "second" }) {
         rs.addNew();
-        rs.setField("ID", Value::integer(7));  // two rows share a code
+        rs.setField("ID", Value::integer(7)); // two rows share a code
         rs.setField("name", Value::text(name));
         rs.update();
         EXPECT_EQ(rs.field("name").toText(), name);
@@ -155,7 +154,7 @@ TEST_F(SqliteTest, RecordsetAddsAndChangesRows)
     rs.update();
     rs.close();
     EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id, name FROM t ORDER BY rowid"),
-              (std::vector<std::vector<std::string>>{{"7", "first"}, {"7", "changed"}}));
+        (std::vector<std::vector<std::string>> { { "7", "first" }, { "7", "changed" } }));
 
     // A value too long is refused and ghost is stored.
     rs.open("SELECT * FROM t", cn, CursorType::Dynamic, LockType::Optimistic);
@@ -175,7 +174,7 @@ TEST_F(SqliteTest, RecordsetRulesOfUse)
     EXPECT_TRUE(rs.isOpen());
     EXPECT_EQ(errorOf([&] { rs.open("SELECT * FROM t", cn); }), db::err::ObjectOpen);
     EXPECT_EQ(errorOf([&] { rs.field("missing"); }), db::err::ItemNotFound);
-    EXPECT_EQ(errorOf([&] { rs.addNew(); }), db::err::NotUpdatable);  // read-only
+    EXPECT_EQ(errorOf([&] { rs.addNew(); }), db::err::NotUpdatable); // read-only
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
     EXPECT_EQ(errorOf([&] { rs.field("id"); }), db::err::NoCurrentRecord);
@@ -208,7 +207,8 @@ TEST_F(SqliteTest, WaitsForAnotherProgramThatIsWriting)
 {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(drives.path(test::kSystemDb).c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO t VALUES (1, 'other')", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO t VALUES (1, 'other')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     std::thread writer([other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);

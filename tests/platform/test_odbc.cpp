@@ -6,11 +6,10 @@
 #include "support/DriveRoot.h"
 #include "support/PgServer.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <sys/socket.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace tpv;
@@ -38,7 +37,7 @@ long openError(const std::string& connection)
 int closedPort()
 {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
@@ -51,10 +50,10 @@ int closedPort()
 class OdbcPostgres : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running"; }
-    test::DriveRoot drives{test::kPgDriver};
+    test::DriveRoot drives { test::kPgDriver };
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OdbcPostgres, OpensTheCatalogueAndReadsRows)
 {
@@ -71,7 +70,7 @@ TEST_F(OdbcPostgres, OpensTheCatalogueAndReadsRows)
     std::vector<std::pair<int, std::string>> profiles;
     for (; !rs.eof(); rs.moveNext())
         profiles.emplace_back(rs.field("idperfil").toInt(), rs.field("Descripcion").toText());
-    EXPECT_EQ(profiles, (std::vector<std::pair<int, std::string>>{{1, "Cocina"}, {12, "Postres"}}));
+    EXPECT_EQ(profiles, (std::vector<std::pair<int, std::string>> { { 1, "Cocina" }, { 12, "Postres" } }));
     rs.close();
 
     auto errorOf = [&](const char* statement) {

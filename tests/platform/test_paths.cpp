@@ -3,10 +3,9 @@
 #include "platform/db/DrivePaths.h"
 #include "platform/db/OdbcBackend.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace tpv::db;
 
@@ -22,16 +21,16 @@ TEST(DrivePaths, MatchesEachComponentWithoutRegardToCase)
         const char* windows;
         std::filesystem::path expected;
     } cases[] = {
-        {"C:\\quorvane\\tpv\\QRVNSYS.MDB", root / "c" / "Quorvane" / "tpv" / "QRVNSYS.MDB"},
-        {"c:\\QUORVANE\\TPV\\qrvnsys.mdb", root / "c" / "Quorvane" / "tpv" / "QRVNSYS.MDB"},
-        {" C:/quorvane/tpv/QRVNSYS.mdb ", root / "c" / "Quorvane" / "tpv" / "QRVNSYS.MDB"},
-        {"C:\\quorvane\\tpv\\New.MDB", root / "c" / "Quorvane" / "tpv" / "New.MDB"},  // keeps its spelling
-        {"F:\\quorvane\\tpv\\QRVN001.MDB", root / "f" / "quorvane" / "tpv" / "QRVN001.MDB"},
-        {"C:\\..\\..\\etc\\passwd", root / "c" / "etc" / "passwd"},  // never above the drive
+        { "C:\\quorvane\\tpv\\QRVNSYS.MDB", root / "c" / "Quorvane" / "tpv" / "QRVNSYS.MDB" },
+        { "c:\\QUORVANE\\TPV\\qrvnsys.mdb", root / "c" / "Quorvane" / "tpv" / "QRVNSYS.MDB" },
+        { " C:/quorvane/tpv/QRVNSYS.mdb ", root / "c" / "Quorvane" / "tpv" / "QRVNSYS.MDB" },
+        { "C:\\quorvane\\tpv\\New.MDB", root / "c" / "Quorvane" / "tpv" / "New.MDB" }, // keeps its spelling
+        { "F:\\quorvane\\tpv\\QRVN001.MDB", root / "f" / "quorvane" / "tpv" / "QRVN001.MDB" },
+        { "C:\\..\\..\\etc\\passwd", root / "c" / "etc" / "passwd" }, // never above the drive
     };
     for (const auto& c : cases)
         EXPECT_EQ(paths.resolve(c.windows), c.expected) << c.windows;
-    for (const char* notDrive : {"", "QRVNSYS.MDB", "\\\\server\\share\\x.MDB", "/etc/passwd", "1:\\x"})
+    for (const char* notDrive : { "", "QRVNSYS.MDB", "\\\\server\\share\\x.MDB", "/etc/passwd", "1:\\x" })
         EXPECT_FALSE(paths.resolve(notDrive)) << notDrive;
     std::filesystem::remove_all(root);
 }
@@ -54,18 +53,18 @@ TEST(ConnectionStrings, KeysAndValuesWithoutTheirBlanks)
 TEST(ConnectionStrings, SqlServerTextBecomesTheDriversKeys)
 {
     auto odbc = [](const std::string& server, const std::string& driver) {
-        return odbcConnectionString(parseConnectionString("Provider=SQLNCLI;Server=" + server
-                                                          + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;"),
-                                    driver);
+        return odbcConnectionString(
+            parseConnectionString("Provider=SQLNCLI;Server=" + server + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;"),
+            driver);
     };
     EXPECT_EQ(odbc("127.0.0.1,5432", "PostgreSQL Unicode"),
-              "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=QRVN001;UID=quorvane;PWD=PLUD6;");
+        "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=QRVN001;UID=quorvane;PWD=PLUD6;");
     EXPECT_EQ(odbc("CAJA", "FreeTDS"),
-              "Driver={FreeTDS};Server=CAJA;Port=1433;Database=QRVN001;UID=quorvane;PWD=PLUD6;TDS_Version=7.3;"
-              "ClientCharset=UTF-8;");
+        "Driver={FreeTDS};Server=CAJA;Port=1433;Database=QRVN001;UID=quorvane;PWD=PLUD6;TDS_Version=7.3;"
+        "ClientCharset=UTF-8;");
     EXPECT_EQ(odbc("CAJA\\SQLEXPRESS", "FreeTDS"),
-              "Driver={FreeTDS};Server=CAJA\\SQLEXPRESS;Database=QRVN001;UID=quorvane;PWD=PLUD6;TDS_Version=7.3;"
-              "ClientCharset=UTF-8;");
+        "Driver={FreeTDS};Server=CAJA\\SQLEXPRESS;Database=QRVN001;UID=quorvane;PWD=PLUD6;TDS_Version=7.3;"
+        "ClientCharset=UTF-8;");
     // A name that would break the string out of its key stays inside it.
     EXPECT_NE(odbc("x}y", "PostgreSQL Unicode").find(";Server={x}}y};"), std::string::npos);
 }
@@ -77,16 +76,16 @@ TEST(ConnectionStrings, OdbcStatesBecomeTheProgramsNumbers)
         const char* message;
         long number;
     } cases[] = {
-        {"28000", "Login failed for user 'quorvane'.", -2147217843},
-        {"08001", "FATAL:  password authentication failed for user \"quorvane\"", -2147217843},
-        {"08001", "could not connect to server: Connection refused", -2147467259},
-        {"08S01", "Unable to connect: Adaptive Server is unavailable or does not exist", -2147467259},
-        {"HYT00", "Login timeout expired", -2147467259},
-        {"42S02", "Invalid object name 'icierre'.", -2147217865},
-        {"42P01", "relation \"icierre\" does not exist", -2147217865},
-        {"42S22", "Invalid column name 'x'.", -2147217904},
-        {"42703", "column \"x\" does not exist", -2147217904},
-        {"42000", "Incorrect syntax", -2147217900},
+        { "28000", "Login failed for user 'quorvane'.", -2147217843 },
+        { "08001", "FATAL:  password authentication failed for user \"quorvane\"", -2147217843 },
+        { "08001", "could not connect to server: Connection refused", -2147467259 },
+        { "08S01", "Unable to connect: Adaptive Server is unavailable or does not exist", -2147467259 },
+        { "HYT00", "Login timeout expired", -2147467259 },
+        { "42S02", "Invalid object name 'icierre'.", -2147217865 },
+        { "42P01", "relation \"icierre\" does not exist", -2147217865 },
+        { "42S22", "Invalid column name 'x'.", -2147217904 },
+        { "42703", "column \"x\" does not exist", -2147217904 },
+        { "42000", "Incorrect syntax", -2147217900 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(odbcErrorNumber(c.state, c.message), c.number) << c.state << " " << c.message;

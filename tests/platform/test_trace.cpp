@@ -4,9 +4,8 @@
 #include "platform/trace/Trace.h"
 #include "support/DriveRoot.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 
@@ -15,7 +14,7 @@ using namespace tpv;
 TEST(Trace, PasswordsAreMasked)
 {
     EXPECT_EQ(trace::maskPasswords("Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=PLUD6;"),
-              "Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=***;");
+        "Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=***;");
     EXPECT_EQ(trace::maskPasswords("UID=a;PWD={x;y}};z};Port=1"), "UID=a;PWD=***;Port=1");
     EXPECT_EQ(trace::maskPasswords("password = secret"), "password = ***");
     EXPECT_EQ(trace::maskPasswords("SELECT * FROM con"), "SELECT * FROM con");
@@ -24,7 +23,7 @@ TEST(Trace, PasswordsAreMasked)
 TEST(Trace, OneTimestampedLineForEachEvent)
 {
     test::DriveRoot drives;
-    drives.database(test::kSystemDb, {"CREATE TABLE con (ConTipo VARCHAR(1))"});
+    drives.database(test::kSystemDb, { "CREATE TABLE con (ConTipo VARCHAR(1))" });
     const auto file = drives.root() / "trace.log";
     trace::open(file.string());
     {

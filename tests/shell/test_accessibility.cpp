@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QGroupBox>
-
 #include <gtest/gtest.h>
 
 using namespace tpv;
@@ -18,18 +17,18 @@ TEST(Accessibility, EveryFieldHasAName)
         if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractButton*>(w))
             continue;
         if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;  // the parts Qt builds inside its own widgets
+            continue; // the parts Qt builds inside its own widgets
         ++fields;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
         ASSERT_NE(accessible, nullptr) << w->objectName().toStdString();
         EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << w->objectName().toStdString();
     }
-    EXPECT_GT(fields, 30);  // the walk above did see the window's fields
+    EXPECT_GT(fields, 30); // the walk above did see the window's fields
     // A field is named by the label beside it.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(s.find<QWidget>("txtCodTPV"))->text(QAccessible::Name),
-              QStringLiteral("Codigo TPV"));
+        QStringLiteral("Codigo TPV"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(s.find<QWidget>("txacceso"))->text(QAccessible::Name),
-              QStringLiteral("Password de acceso:"));
+        QStringLiteral("Password de acceso:"));
 }
 
 TEST(Accessibility, TheTabOrderFollowsTheReadingOrder)
@@ -45,14 +44,16 @@ TEST(Accessibility, TheTabOrderFollowsTheReadingOrder)
         }
         return names;
     };
-    EXPECT_EQ(order("txacceso", 3), (QStringList{"txacceso", "btaceptar", "PushButton1"}));
-    EXPECT_EQ(order("PushButton4", 7), (QStringList{"PushButton4", "cmbConn", "txtServSQL", "cmdListarServSQL",
-                                                    "cmbServidorsSQL", "txtCatalogo", "cmdprobarCon"}));
-    EXPECT_EQ(order("txtCod", 3), (QStringList{"txtCod", "txtDes", "cmbTipo"}));
+    EXPECT_EQ(order("txacceso", 3), (QStringList { "txacceso", "btaceptar", "PushButton1" }));
+    EXPECT_EQ(order("PushButton4", 7),
+        (QStringList { "PushButton4", "cmbConn", "txtServSQL", "cmdListarServSQL", "cmbServidorsSQL", "txtCatalogo",
+            "cmdprobarCon" }));
+    EXPECT_EQ(order("txtCod", 3), (QStringList { "txtCod", "txtDes", "cmbTipo" }));
     EXPECT_EQ(order("txtCodTPV", 13),
-              (QStringList{"txtCodTPV", "txtCodImp", "txtNomPuerto", "cmbCajon", "cmbCajPuerto", "logo", "siempre2",
-                           "siempre", "agrupar", "suprimir", "Option1", "cmbIdioma", "ComboPerfil"}));
-    EXPECT_EQ(order("txtCodBas", 9), (QStringList{"txtCodBas", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad",
-                                                  "cmbBitsPar", "cmdGuardar", "cmdSiguiente", "cmdEliminar"}));
+        (QStringList { "txtCodTPV", "txtCodImp", "txtNomPuerto", "cmbCajon", "cmbCajPuerto", "logo", "siempre2",
+            "siempre", "agrupar", "suprimir", "Option1", "cmbIdioma", "ComboPerfil" }));
+    EXPECT_EQ(order("txtCodBas", 9),
+        (QStringList { "txtCodBas", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar", "cmdGuardar",
+            "cmdSiguiente", "cmdEliminar" }));
     EXPECT_EQ(s.start->window->focusWidget(), s.find<QWidget>("txacceso"));
 }

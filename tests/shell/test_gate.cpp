@@ -2,7 +2,6 @@
 #include "support/Unlocked.h"
 
 #include <QGroupBox>
-
 #include <gtest/gtest.h>
 
 using namespace tpv;
@@ -13,8 +12,16 @@ TEST(Gate, AcceptedAndRefusedCodes)
         const char* code;
         bool accepted;
     } cases[] = {
-        {"KOTW3", true}, {"kotw3", true}, {"KoTw3", true}, {"plud6", true}, {"Plud6", true},
-        {" kotw3", false}, {"kotw3 ", false}, {"kotw", false}, {"kotw33", false}, {"otro", false},
+        { "KOTW3", true },
+        { "kotw3", true },
+        { "KoTw3", true },
+        { "plud6", true },
+        { "Plud6", true },
+        { " kotw3", false },
+        { "kotw3 ", false },
+        { "kotw", false },
+        { "kotw33", false },
+        { "otro", false },
     };
     for (const auto& c : cases) {
         test::Started s;
@@ -22,7 +29,8 @@ TEST(Gate, AcceptedAndRefusedCodes)
         EXPECT_EQ(s.find<QGroupBox>("frame_acceso")->isVisible(), !c.accepted) << c.code;
         // A wrong code is never answered and stays in the field.
         EXPECT_TRUE(s.host().messages.empty()) << c.code;
-        EXPECT_EQ(s.find<QLineEdit>("txacceso")->text(), c.accepted ? QString() : QString::fromLatin1(c.code)) << c.code;
+        EXPECT_EQ(s.find<QLineEdit>("txacceso")->text(), c.accepted ? QString() : QString::fromLatin1(c.code))
+            << c.code;
         if (c.accepted) {
             EXPECT_TRUE(s.find<QGroupBox>("frameConn")->isVisible());
             EXPECT_TRUE(s.find<QPushButton>("cmdSiguiente")->isVisible());
@@ -43,7 +51,7 @@ TEST(Gate, AnEmptyCodeIsRefusedWithAMessage)
 
 TEST(Gate, EnterAndTabOnlyMoveToAceptar)
 {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab}) {
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab }) {
         test::Started s;
         s.start->window->activateWindow();
         auto* field = s.find<QLineEdit>("txacceso");
@@ -51,7 +59,7 @@ TEST(Gate, EnterAndTabOnlyMoveToAceptar)
         QTest::keyClicks(field, QStringLiteral("kotw3"));
         QTest::keyClick(field, key);
         EXPECT_TRUE(s.find<QGroupBox>("frame_acceso")->isVisible()) << key;
-        EXPECT_EQ(field->text(), QStringLiteral("kotw3")) << key;  // nothing inserted
+        EXPECT_EQ(field->text(), QStringLiteral("kotw3")) << key; // nothing inserted
         EXPECT_EQ(s.start->window->focusWidget(), s.find<QPushButton>("btaceptar")) << key;
         // The check runs when the button is activated.
         QTest::keyClick(s.find<QPushButton>("btaceptar"), Qt::Key_Space);

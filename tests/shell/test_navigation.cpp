@@ -6,10 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStatusBar>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 using namespace tpv;
@@ -20,7 +18,7 @@ enum class State { Locked, Connection, Ready, Printers, Terminals, Scales };
 
 const char* name(State s)
 {
-    static const char* const names[] = {"Locked", "Connection", "Ready", "Printers", "Terminals", "Scales"};
+    static const char* const names[] = { "Locked", "Connection", "Ready", "Printers", "Terminals", "Scales" };
     return names[static_cast<int>(s)];
 }
 
@@ -32,9 +30,9 @@ void reach(test::Started& s, State state)
     s.typeCode(QStringLiteral("kotw3"));
     if (state == State::Connection)
         return;
-    s.click("cmdSiguiente");  // the embedded engine: accepted at once
-    static const std::map<State, const char*> buttons{
-        {State::Printers, "PushButton1"}, {State::Terminals, "PushButton2"}, {State::Scales, "PushButton3"}};
+    s.click("cmdSiguiente"); // the embedded engine: accepted at once
+    static const std::map<State, const char*> buttons { { State::Printers, "PushButton1" },
+        { State::Terminals, "PushButton2" }, { State::Scales, "PushButton3" } };
     if (auto it = buttons.find(state); it != buttons.end())
         s.click(it->second);
 }
@@ -50,10 +48,10 @@ void expectState(test::Started& s, State state, const std::string& how)
     EXPECT_EQ(s.find<QGroupBox>("frameConfig")->isVisible(), state == State::Terminals);
     EXPECT_EQ(s.find<QGroupBox>("frameBascula")->isVisible(), state == State::Scales);
     EXPECT_EQ(s.find<QPushButton>("cmdSiguiente")->isVisible(), state <= State::Connection);
-    for (const char* button : {"PushButton1", "PushButton2", "PushButton3"})
+    for (const char* button : { "PushButton1", "PushButton2", "PushButton3" })
         EXPECT_EQ(s.find<QPushButton>(button)->isEnabled(), state >= State::Ready) << button;
     EXPECT_TRUE(s.find<QPushButton>("PushButton4")->isEnabled());
-    for (const char* button : {"cmdGuardar", "cmdEliminar"}) {
+    for (const char* button : { "cmdGuardar", "cmdEliminar" }) {
         EXPECT_EQ(s.find<QPushButton>(button)->isVisible(), record) << button;
         if (record) {
             EXPECT_FALSE(s.find<QPushButton>(button)->isEnabled()) << button;
@@ -63,19 +61,19 @@ void expectState(test::Started& s, State state, const std::string& how)
     struct Placed {
         const char* panel;
         int left, top;
-    } placed[] = {{"frame_acceso", 45, 90}, {"frameConfig", 105, 990}, {"frameImpresora", 105, 1515},
-                  {"frameBascula", 1200, 930}};
+    } placed[] = { { "frame_acceso", 45, 90 }, { "frameConfig", 105, 990 }, { "frameImpresora", 105, 1515 },
+        { "frameBascula", 1200, 930 } };
     for (const auto& p : placed) {
         EXPECT_NEAR(ui::leftTwips(s.find<QWidget>(p.panel)), p.left, 15) << p.panel;
         EXPECT_NEAR(ui::topTwips(s.find<QWidget>(p.panel)), p.top, 15) << p.panel;
     }
     if (record) {
-        EXPECT_EQ(s.start->window->palette().color(QPalette::Window),
-                  s.start->window->palette().color(QPalette::Button));
+        EXPECT_EQ(
+            s.start->window->palette().color(QPalette::Window), s.start->window->palette().color(QPalette::Button));
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Navigation, StatesReachedFromEveryStateAndButton)
 {
@@ -85,10 +83,10 @@ TEST(Navigation, StatesReachedFromEveryStateAndButton)
         State to;
     };
     std::vector<Row> rows;
-    for (State from : {State::Ready, State::Printers, State::Terminals, State::Scales}) {
-        rows.push_back({from, "PushButton1", State::Printers});
-        rows.push_back({from, "PushButton2", State::Terminals});
-        rows.push_back({from, "PushButton3", State::Scales});
+    for (State from : { State::Ready, State::Printers, State::Terminals, State::Scales }) {
+        rows.push_back({ from, "PushButton1", State::Printers });
+        rows.push_back({ from, "PushButton2", State::Terminals });
+        rows.push_back({ from, "PushButton3", State::Scales });
     }
     for (const Row& row : rows) {
         test::Started s;
@@ -97,7 +95,7 @@ TEST(Navigation, StatesReachedFromEveryStateAndButton)
         expectState(s, row.to, std::string(name(row.from)) + " + " + row.button);
         EXPECT_TRUE(s.host().messages.empty());
     }
-    for (State state : {State::Locked, State::Connection, State::Ready}) {
+    for (State state : { State::Locked, State::Connection, State::Ready }) {
         test::Started s;
         reach(s, state);
         expectState(s, state, "reached");
@@ -111,9 +109,10 @@ TEST(Navigation, SalirClosesInEveryStateButLocked)
         test::Started s;
         auto* salir = s.find<QPushButton>("PushButton4");
         QWidget* atButton = s.start->window->centralWidget()->childAt(salir->geometry().center());
-        EXPECT_TRUE(atButton == s.find<QWidget>("frame_acceso") || s.find<QWidget>("frame_acceso")->isAncestorOf(atButton));
+        EXPECT_TRUE(
+            atButton == s.find<QWidget>("frame_acceso") || s.find<QWidget>("frame_acceso")->isAncestorOf(atButton));
     }
-    for (State state : {State::Connection, State::Ready, State::Printers, State::Terminals, State::Scales}) {
+    for (State state : { State::Connection, State::Ready, State::Printers, State::Terminals, State::Scales }) {
         test::Started s;
         reach(s, state);
         s.click("PushButton4");
@@ -139,7 +138,7 @@ TEST(Navigation, ChoosingThePanelOnViewPreparesItAfresh)
     s.click("PushButton3");
     EXPECT_TRUE(s.find<QLineEdit>("txtCodBas")->text().isEmpty());
     EXPECT_EQ(s.start->window->focusWidget(), s.find<QLineEdit>("txtCodBas"));
-    for (const char* list : {"cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar"})
+    for (const char* list : { "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar" })
         EXPECT_EQ(s.find<QComboBox>(list)->currentIndex(), -1) << list;
     EXPECT_EQ(s.find<QComboBox>("cmbVel")->count(), 7);
 
@@ -149,7 +148,7 @@ TEST(Navigation, ChoosingThePanelOnViewPreparesItAfresh)
     QStringList entries;
     for (int i = 0; i < profiles->count(); ++i)
         entries << profiles->itemText(i);
-    EXPECT_EQ(entries, (QStringList{"0   Ninguno", "1  Cocina", "2  Barra y cocina", "12 Postres"}));
+    EXPECT_EQ(entries, (QStringList { "0   Ninguno", "1  Cocina", "2  Barra y cocina", "12 Postres" }));
     EXPECT_EQ(profiles->currentIndex(), 0);
     EXPECT_EQ(s.start->window->focusWidget(), s.find<QLineEdit>("txtCodTPV"));
 }

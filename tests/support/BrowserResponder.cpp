@@ -3,10 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <stdexcept>
 
 namespace tpv::test {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 int boundLoopbackSocket(std::uint16_t& port)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
@@ -25,7 +24,7 @@ int boundLoopbackSocket(std::uint16_t& port)
     return fd;
 }
 
-}  // namespace
+} // namespace
 
 BrowserResponder::BrowserResponder(std::vector<std::string> answers)
     : m_answers(std::move(answers))
@@ -45,10 +44,10 @@ void BrowserResponder::serve()
 {
     char buffer[2048];
     while (!m_stop) {
-        pollfd p{m_fd, POLLIN, 0};
+        pollfd p { m_fd, POLLIN, 0 };
         if (::poll(&p, 1, 20) <= 0)
             continue;
-        sockaddr_in from{};
+        sockaddr_in from {};
         socklen_t length = sizeof from;
         const ssize_t n = ::recvfrom(m_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
         // Only ever answers a request that came from loopback.
@@ -64,7 +63,8 @@ std::string BrowserResponder::answer(const std::vector<std::pair<std::string, st
 {
     std::string payload;
     for (const auto& [server, instance] : instances)
-        payload += "ServerName;" + server + ";InstanceName;" + instance + ";IsClustered;No;Version;11.0.2100.60;tcp;1433;;";
+        payload
+            += "ServerName;" + server + ";InstanceName;" + instance + ";IsClustered;No;Version;11.0.2100.60;tcp;1433;;";
     std::string datagram(1, '\x05');
     datagram += static_cast<char>(payload.size() & 0xff);
     datagram += static_cast<char>((payload.size() >> 8) & 0xff);
@@ -75,7 +75,7 @@ connection::BrowseTarget silentTarget()
 {
     std::uint16_t port = 0;
     ::close(boundLoopbackSocket(port));
-    return {"127.0.0.1", port};
+    return { "127.0.0.1", port };
 }
 
-}  // namespace tpv::test
+} // namespace tpv::test

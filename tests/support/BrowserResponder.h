@@ -18,7 +18,7 @@ public:
     BrowserResponder(const BrowserResponder&) = delete;
     BrowserResponder& operator=(const BrowserResponder&) = delete;
 
-    connection::BrowseTarget target() const { return {"127.0.0.1", m_port}; }
+    connection::BrowseTarget target() const { return { "127.0.0.1", m_port }; }
     int requests() const { return m_requests; }
 
     /// A well-formed answer announcing instances given as {server, instance}.
@@ -30,12 +30,12 @@ private:
     std::vector<std::string> m_answers;
     int m_fd = -1;
     std::uint16_t m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_requests{0};
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_requests { 0 };
     std::thread m_thread;
 };
 
 /// A loopback port where nothing answers: bound, then released.
 connection::BrowseTarget silentTarget();
 
-}  // namespace tpv::test
+} // namespace tpv::test

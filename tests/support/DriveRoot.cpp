@@ -1,9 +1,8 @@
 #include "support/DriveRoot.h"
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace tpv::test {
@@ -28,7 +27,7 @@ struct Db {
     sqlite3* db = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 DriveRoot::DriveRoot(const std::string& sqlDriver)
 {
@@ -129,12 +128,14 @@ std::string DriveRoot::schema(const std::string& windowsPath) const
 
 void DriveRoot::standard(const std::string& conTipo, const std::string& server, const std::string& catalogo)
 {
-    database(kDriveDb, {"CREATE TABLE quorvane (cod VARCHAR(10), unidad VARCHAR(1))",
-                        "INSERT INTO quorvane VALUES ('4', 'C')"});
-    database(kSystemDb, {"CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50), catalogo VARCHAR(20))",
-                         "INSERT INTO con VALUES ('" + conTipo + "', '" + server + "', '" + catalogo + "')"});
-    database(kBusinessDb, {"CREATE TABLE icierre (cierreCod VARCHAR(2), Nomtpv VARCHAR(40), telecomanda BIT)",
-                           "CREATE TABLE PerfilEnvio (idperfil INT, Descripcion VARCHAR(50))"});
+    database(kDriveDb,
+        { "CREATE TABLE quorvane (cod VARCHAR(10), unidad VARCHAR(1))", "INSERT INTO quorvane VALUES ('4', 'C')" });
+    database(kSystemDb,
+        { "CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50), catalogo VARCHAR(20))",
+            "INSERT INTO con VALUES ('" + conTipo + "', '" + server + "', '" + catalogo + "')" });
+    database(kBusinessDb,
+        { "CREATE TABLE icierre (cierreCod VARCHAR(2), Nomtpv VARCHAR(40), telecomanda BIT)",
+            "CREATE TABLE PerfilEnvio (idperfil INT, Descripcion VARCHAR(50))" });
 }
 
-}  // namespace tpv::test
+} // namespace tpv::test

@@ -37,8 +37,7 @@ public:
 
     /// The usual installation: drive row "4" -> C, con with one row for the
     /// given engine, and an empty business database on C:.
-    void standard(const std::string& conTipo = "0", const std::string& server = "",
-                  const std::string& catalogo = "");
+    void standard(const std::string& conTipo = "0", const std::string& server = "", const std::string& catalogo = "");
 
 private:
     std::filesystem::path m_root;
@@ -49,4 +48,4 @@ inline const char* const kDriveDb = "C:\\quorvane.MDB";
 inline const char* const kBusinessDb = "C:\\quorvane\\tpv\\QRVN001.MDB";
 inline const char* const kPrinterFile = "C:\\quorvane\\tpv\\p.inf";
 
-}  // namespace tpv::test
+} // namespace tpv::test

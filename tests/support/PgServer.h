@@ -47,4 +47,4 @@ private:
     }
 };
 
-}  // namespace tpv::test
+} // namespace tpv::test

@@ -15,7 +15,7 @@ RecordingHost::~RecordingHost()
 
 void RecordingHost::show(const QString& text, const QString& title, ui::Icon icon)
 {
-    messages.push_back({icon, title.toStdString(), text.toStdString()});
+    messages.push_back({ icon, title.toStdString(), text.toStdString() });
 }
 
-}  // namespace tpv::test
+} // namespace tpv::test

@@ -22,11 +22,11 @@ public:
     ~RecordingHost() override;
 
     std::vector<Message> messages;
-    std::optional<int> ended;  // the status of an end of the program
+    std::optional<int> ended; // the status of an end of the program
 
 protected:
     void show(const QString& text, const QString& title, ui::Icon icon) override;
     void ending(int status) override { ended = status; }
 };
 
-}  // namespace tpv::test
+} // namespace tpv::test

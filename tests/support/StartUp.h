@@ -14,7 +14,7 @@ namespace tpv::test {
 /// starts that are not about discovery.
 inline connection::BrowseTarget oneServerOnLoopback()
 {
-    static BrowserResponder responder({BrowserResponder::answer({{"CAJA", "SQLEXPRESS"}})});
+    static BrowserResponder responder({ BrowserResponder::answer({ { "CAJA", "SQLEXPRESS" } }) });
     return responder.target();
 }
 
@@ -24,10 +24,10 @@ inline connection::BrowseTarget oneServerOnLoopback()
 struct StartUp {
     RecordingHost host;
     std::unique_ptr<shell::MainWindow> window = std::make_unique<shell::MainWindow>();
-    std::optional<int> ended;  // the status when start-up ended the program
+    std::optional<int> ended; // the status when start-up ended the program
     data::SchemaReport report;
 
-    explicit StartUp(std::vector<connection::BrowseTarget> browse = {oneServerOnLoopback()})
+    explicit StartUp(std::vector<connection::BrowseTarget> browse = { oneServerOnLoopback() })
     {
         app::Startup startup(window->state(), window.get(), std::move(browse));
         try {
@@ -38,11 +38,7 @@ struct StartUp {
         report = startup.report();
     }
 
-    template <typename W>
-    W* find(const char* name) const
-    {
-        return window->findChild<W*>(QString::fromLatin1(name));
-    }
+    template <typename W> W* find(const char* name) const { return window->findChild<W*>(QString::fromLatin1(name)); }
 };
 
-}  // namespace tpv::test
+} // namespace tpv::test

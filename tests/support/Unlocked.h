@@ -16,12 +16,13 @@ struct Started {
     DriveRoot drives;
     std::unique_ptr<StartUp> start;
 
-    explicit Started(const std::string& conTipo = "0", const std::string& server = "",
-                     const std::string& catalogo = "", const std::string& sqlDriver = "FreeTDS")
+    explicit Started(const std::string& conTipo = "0", const std::string& server = "", const std::string& catalogo = "",
+        const std::string& sqlDriver = "FreeTDS")
         : drives(sqlDriver)
     {
         drives.standard(conTipo, server, catalogo);
-        drives.exec(kBusinessDb, "INSERT INTO PerfilEnvio VALUES (1, 'Cocina'), (2, 'Barra y cocina'), (12, 'Postres')");
+        drives.exec(
+            kBusinessDb, "INSERT INTO PerfilEnvio VALUES (1, 'Cocina'), (2, 'Barra y cocina'), (12, 'Postres')");
         drives.file(kPrinterFile, "1|Epson TM-T20II*0\r\n");
         start = std::make_unique<StartUp>();
         start->window->show();
@@ -30,11 +31,7 @@ struct Started {
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(start->window.get());
     }
 
-    template <typename W>
-    W* find(const char* name) const
-    {
-        return start->find<W>(name);
-    }
+    template <typename W> W* find(const char* name) const { return start->find<W>(name); }
     RecordingHost& host() { return start->host; }
 
     void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
@@ -49,4 +46,4 @@ struct Started {
     }
 };
 
-}  // namespace tpv::test
+} // namespace tpv::test

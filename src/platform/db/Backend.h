@@ -31,14 +31,16 @@ public:
     virtual ResultSet query(const std::string& statement, bool withRowKeys) = 0;
     virtual bool supportsRowKeys() const = 0;
     /// Adds a row and returns its key (0 when the provider has none).
-    virtual std::int64_t insertRow(const std::string& table, const std::vector<std::string>& columns,
-                                   const std::vector<Value>& values) = 0;
+    virtual std::int64_t insertRow(
+        const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values)
+        = 0;
     virtual void updateRow(const std::string& table, std::int64_t key, const std::vector<std::string>& columns,
-                           const std::vector<Value>& values) = 0;
+        const std::vector<Value>& values)
+        = 0;
 
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
 };
 
-}  // namespace tpv::db
+} // namespace tpv::db

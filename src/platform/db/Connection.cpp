@@ -13,17 +13,16 @@ namespace {
 [[noreturn]] void closedConnection()
 {
     throw DbError(err::ConnectionClosed,
-                  "The connection cannot be used to perform this operation. It is either closed or invalid "
-                  "in this context.");
+        "The connection cannot be used to perform this operation. It is either closed or invalid "
+        "in this context.");
 }
 
-}  // namespace
+} // namespace
 
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
-void Connection::open(const std::string& connectionString, const std::string& /*user*/,
-                      const std::string& /*password*/)
+void Connection::open(const std::string& connectionString, const std::string& /*user*/, const std::string& /*password*/)
 {
     if (m_backend)
         throw DbError(err::ObjectOpen, "Operation is not allowed when the object is open.");
@@ -83,4 +82,4 @@ std::shared_ptr<Backend> Connection::backend() const
     return m_backend;
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -18,8 +18,7 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void open(const std::string& connectionString, const std::string& user = {},
-              const std::string& password = {});
+    void open(const std::string& connectionString, const std::string& user = {}, const std::string& password = {});
     bool isOpen() const { return m_backend != nullptr; }
     void close();
 
@@ -38,4 +37,4 @@ private:
     std::shared_ptr<Backend> m_backend;
 };
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -17,7 +17,7 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-}  // namespace
+} // namespace
 
 std::map<std::string, std::string> parseConnectionString(const std::string& text)
 {
@@ -76,4 +76,4 @@ std::string odbcValue(const std::string& value)
     return out + "}";
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -14,4 +14,4 @@ std::map<std::string, std::string> parseConnectionString(const std::string& text
 /// a character that would end or wrap it.
 std::string odbcValue(const std::string& value);
 
-}  // namespace tpv::db
+} // namespace tpv::db

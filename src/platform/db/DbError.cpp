@@ -8,4 +8,4 @@ DbError::DbError(long number, const std::string& description)
 {
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

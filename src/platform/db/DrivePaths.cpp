@@ -23,7 +23,7 @@ std::filesystem::path matchComponent(const std::filesystem::path& dir, const std
     return exact;
 }
 
-}  // namespace
+} // namespace
 
 DrivePaths::DrivePaths(std::filesystem::path root)
     : m_root(std::move(root))
@@ -59,4 +59,4 @@ std::optional<std::filesystem::path> DrivePaths::resolve(const std::string& wind
     return path;
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -25,4 +25,4 @@ private:
     std::filesystem::path m_root;
 };
 
-}  // namespace tpv::db
+} // namespace tpv::db

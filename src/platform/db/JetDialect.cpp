@@ -26,7 +26,8 @@ std::string trim(const std::string& s)
 
 std::string unquoteName(const std::string& name)
 {
-    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+    if (name.size() >= 2
+        && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
         return name.substr(1, name.size() - 2);
     return name;
 }
@@ -34,21 +35,22 @@ std::string unquoteName(const std::string& name)
 // Adds Jet's own rules to one column definition ("prnDes VARCHAR(255)").
 std::string translateColumn(const std::string& definition)
 {
-    static const std::regex column(R"(^\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s+([A-Za-z]+)\s*(?:\(\s*(\d+)\s*\))?)");
+    static const std::regex column(
+        R"(^\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s+([A-Za-z]+)\s*(?:\(\s*(\d+)\s*\))?)");
     std::smatch m;
     if (!std::regex_search(definition, m, column))
         return definition;
     const std::string name = unquoteName(m[1].str());
     const std::string type = upper(m[2].str());
-    static const char* const notColumns[] = {"PRIMARY", "CONSTRAINT", "UNIQUE", "FOREIGN", "CHECK"};
+    static const char* const notColumns[] = { "PRIMARY", "CONSTRAINT", "UNIQUE", "FOREIGN", "CHECK" };
     for (const char* word : notColumns) {
         if (upper(unquoteName(m[1].str())) == word)
             return definition;
     }
     std::string out = trim(definition);
     if ((type == "VARCHAR" || type == "TEXT" || type == "CHAR") && m[3].matched) {
-        out += " CONSTRAINT \"" + sizeConstraintName(name) + "\" CHECK (length(\"" + name + "\") <= "
-            + m[3].str() + ")";
+        out += " CONSTRAINT \"" + sizeConstraintName(name) + "\" CHECK (length(\"" + name + "\") <= " + m[3].str()
+            + ")";
     } else if (type == "BIT") {
         out += " NOT NULL DEFAULT 0";
     }
@@ -76,7 +78,7 @@ std::vector<std::string> splitTopLevel(const std::string& text)
     return parts;
 }
 
-}  // namespace
+} // namespace
 
 std::string sizeConstraintName(const std::string& column)
 {
@@ -93,10 +95,12 @@ std::optional<std::string> columnOfSizeConstraint(const std::string& constraintN
 std::string toSqlite(const std::string& statement)
 {
     static const std::regex deleteStar(R"(^\s*DELETE\s+\*\s+FROM\b)", std::regex::icase);
-    static const std::regex createTable(R"(^\s*CREATE\s+TABLE\s+(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*\(([\s\S]*)\)\s*;?\s*$)",
-                                        std::regex::icase);
-    static const std::regex addColumn(R"(^\s*ALTER\s+TABLE\s+(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s+ADD\s+(?:COLUMN\s+)?([\s\S]*?)\s*;?\s*$)",
-                                      std::regex::icase);
+    static const std::regex createTable(
+        R"(^\s*CREATE\s+TABLE\s+(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*\(([\s\S]*)\)\s*;?\s*$)",
+        std::regex::icase);
+    static const std::regex addColumn(
+        R"(^\s*ALTER\s+TABLE\s+(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s+ADD\s+(?:COLUMN\s+)?([\s\S]*?)\s*;?\s*$)",
+        std::regex::icase);
     std::smatch m;
     if (std::regex_search(statement, m, deleteStar))
         return "DELETE FROM" + statement.substr(static_cast<std::size_t>(m.length(0)));
@@ -125,7 +129,7 @@ std::optional<SingleTableSelect> singleTableSelect(const std::string& statement)
     const std::string list = upper(m[1].str());
     if (list.find("DISTINCT") != std::string::npos || list.find('(') != std::string::npos)
         return std::nullopt;
-    return SingleTableSelect{unquoteName(m[3].str()), m[1].str(), m[2].str()};
+    return SingleTableSelect { unquoteName(m[3].str()), m[1].str(), m[2].str() };
 }
 
-}  // namespace tpv::db::jet
+} // namespace tpv::db::jet

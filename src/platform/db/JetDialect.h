@@ -17,8 +17,8 @@ std::string toSqlite(const std::string& statement);
 /// changed through a recordset.
 struct SingleTableSelect {
     std::string table;
-    std::string selectList;  // what stands between SELECT and FROM
-    std::string rest;        // from the table name on, the name included
+    std::string selectList; // what stands between SELECT and FROM
+    std::string rest; // from the table name on, the name included
 };
 std::optional<SingleTableSelect> singleTableSelect(const std::string& statement);
 
@@ -27,4 +27,4 @@ std::optional<SingleTableSelect> singleTableSelect(const std::string& statement)
 std::string sizeConstraintName(const std::string& column);
 std::optional<std::string> columnOfSizeConstraint(const std::string& constraintName);
 
-}  // namespace tpv::db::jet
+} // namespace tpv::db::jet

@@ -7,10 +7,9 @@
 #include "platform/db/Text.h"
 #include "platform/trace/Trace.h"
 
+#include <algorithm>
 #include <sql.h>
 #include <sqlext.h>
-
-#include <algorithm>
 
 namespace tpv::db {
 namespace {
@@ -50,7 +49,7 @@ Diagnostics diagnostics(SQLSMALLINT type, SQLHANDLE handle)
 {
     const Diagnostics d = diagnostics(type, handle);
     throw DbError(odbcErrorNumber(d.state, d.message),
-                  d.message.empty() ? "ODBC error " + d.state : "[" + d.state + "] " + d.message);
+        d.message.empty() ? "ODBC error " + d.state : "[" + d.state + "] " + d.message);
 }
 
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle)
@@ -99,8 +98,8 @@ public:
             SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
             SQLULEN size = 0;
             check(SQLDescribeCol(stmt.h, static_cast<SQLUSMALLINT>(i), name, sizeof name, &nameLength, &type, &size,
-                                 &digits, &nullable),
-                  SQL_HANDLE_STMT, stmt.h);
+                      &digits, &nullable),
+                SQL_HANDLE_STMT, stmt.h);
             result.columns.emplace_back(reinterpret_cast<const char*>(name));
             types.push_back(type);
         }
@@ -119,8 +118,8 @@ public:
 
     bool supportsRowKeys() const override { return false; }
 
-    std::int64_t insertRow(const std::string& table, const std::vector<std::string>& columns,
-                           const std::vector<Value>& values) override
+    std::int64_t insertRow(
+        const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values) override
     {
         std::string names, literals;
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -131,8 +130,8 @@ public:
         return 0;
     }
 
-    void updateRow(const std::string&, std::int64_t, const std::vector<std::string>&,
-                   const std::vector<Value>&) override
+    void updateRow(
+        const std::string&, std::int64_t, const std::vector<std::string>&, const std::vector<Value>&) override
     {
         throw DbError(err::NotUpdatable, "Current Recordset does not support changing rows with this provider.");
     }
@@ -140,7 +139,7 @@ public:
     void begin() override
     {
         check(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, m_dbc);
+            SQL_HANDLE_DBC, m_dbc);
     }
     void commit() override { endTransaction(SQL_COMMIT); }
     void rollback() override { endTransaction(SQL_ROLLBACK); }
@@ -158,10 +157,7 @@ private:
         SQLHSTMT h = nullptr;
     };
 
-    static SQLCHAR* sqlText(const std::string& s)
-    {
-        return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
-    }
+    static SQLCHAR* sqlText(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
 
     static Value readValue(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type)
     {
@@ -175,7 +171,7 @@ private:
             check(rc, SQL_HANDLE_STMT, stmt);
             if (indicator == SQL_NULL_DATA)
                 return Value();
-            if (rc == SQL_SUCCESS_WITH_INFO) {  // truncated: more to come
+            if (rc == SQL_SUCCESS_WITH_INFO) { // truncated: more to come
                 text += std::string(buffer, sizeof buffer - 1);
                 continue;
             }
@@ -212,7 +208,7 @@ private:
     std::string m_name;
 };
 
-}  // namespace
+} // namespace
 
 long odbcErrorNumber(const std::string& sqlState, const std::string& message)
 {
@@ -255,8 +251,8 @@ std::string odbcConnectionString(const std::map<std::string, std::string>& keys,
         port = server.substr(comma + 1);
         server = server.substr(0, comma);
     }
-    const bool freetds = toLower(driver).find("freetds") != std::string::npos
-        || toLower(driver).find("tdsodbc") != std::string::npos;
+    const bool freetds
+        = toLower(driver).find("freetds") != std::string::npos || toLower(driver).find("tdsodbc") != std::string::npos;
     if (freetds && port.empty() && server.find('\\') == std::string::npos)
         port = "1433";
 
@@ -290,17 +286,17 @@ std::shared_ptr<Backend> openOdbcBackend(const std::map<std::string, std::string
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
     const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
-                                          SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
+        SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         const Diagnostics d = diagnostics(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
         // A driver that fails without saying why has not reached the server.
         throw DbError(d.state.empty() ? err::CannotOpen : odbcErrorNumber(d.state, d.message),
-                      d.message.empty() ? "The ODBC driver '" + settings.sqlDriver + "' could not connect"
-                                        : "[" + d.state + "] " + d.message);
+            d.message.empty() ? "The ODBC driver '" + settings.sqlDriver + "' could not connect"
+                              : "[" + d.state + "] " + d.message);
     }
     return std::make_shared<OdbcBackend>(env, dbc, key(keys, "server") + "/" + key(keys, "database"));
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -20,4 +20,4 @@ std::string odbcConnectionString(const std::map<std::string, std::string>& keys,
 /// The error number of an ODBC failure, from its SQLSTATE and message.
 long odbcErrorNumber(const std::string& sqlState, const std::string& message);
 
-}  // namespace tpv::db
+} // namespace tpv::db

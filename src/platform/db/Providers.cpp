@@ -20,4 +20,4 @@ DrivePaths drivePaths()
     return DrivePaths(g_settings.driveRoot);
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -20,4 +20,4 @@ void configureProviders(const ProviderSettings& settings);
 const ProviderSettings& providerSettings();
 DrivePaths drivePaths();
 
-}  // namespace tpv::db
+} // namespace tpv::db

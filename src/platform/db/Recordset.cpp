@@ -8,8 +8,8 @@
 #include <cctype>
 
 namespace tpv::db {
-void Recordset::open(const std::string& statement, const Connection& connection, CursorType /*cursor*/,
-                     LockType lock)
+
+void Recordset::open(const std::string& statement, const Connection& connection, CursorType /*cursor*/, LockType lock)
 {
     if (m_backend)
         throw DbError(err::ObjectOpen, "Operation is not allowed when the object is open.");
@@ -51,8 +51,8 @@ void Recordset::requireCurrent() const
     requireOpen();
     if (m_current >= m_result.rows.size())
         throw DbError(err::NoCurrentRecord,
-                      "Either BOF or EOF is True, or the current record has been deleted. Requested "
-                      "operation requires a current record.");
+            "Either BOF or EOF is True, or the current record has been deleted. Requested "
+            "operation requires a current record.");
 }
 
 void Recordset::requireUpdatable() const
@@ -60,8 +60,8 @@ void Recordset::requireUpdatable() const
     requireOpen();
     if (!m_table)
         throw DbError(err::NotUpdatable,
-                      "Current Recordset does not support updating. This may be a limitation of the "
-                      "provider, or of the selected locktype.");
+            "Current Recordset does not support updating. This may be a limitation of the "
+            "provider, or of the selected locktype.");
 }
 
 bool Recordset::eof() const
@@ -89,8 +89,7 @@ std::size_t Recordset::columnIndex(std::string_view name) const
             return i;
     }
     throw DbError(err::ItemNotFound,
-                  "Item cannot be found in the collection corresponding to the requested name or ordinal: "
-                      + std::string(name));
+        "Item cannot be found in the collection corresponding to the requested name or ordinal: " + std::string(name));
 }
 
 Value Recordset::field(std::string_view name) const
@@ -161,4 +160,4 @@ void Recordset::update()
     m_pendingValues.clear();
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

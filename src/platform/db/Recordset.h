@@ -27,8 +27,8 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    void open(const std::string& statement, const Connection& connection,
-              CursorType cursor = CursorType::Dynamic, LockType lock = LockType::ReadOnly);
+    void open(const std::string& statement, const Connection& connection, CursorType cursor = CursorType::Dynamic,
+        LockType lock = LockType::ReadOnly);
     bool isOpen() const { return m_backend != nullptr; }
     void close();
 
@@ -56,7 +56,7 @@ private:
     std::shared_ptr<Backend> m_backend;
     ResultSet m_result;
     std::size_t m_current = 0;
-    std::optional<std::string> m_table;  // set when rows can be added or changed
+    std::optional<std::string> m_table; // set when rows can be added or changed
 
     // A pending change: a new row (addNew) or edits to the current row.
     bool m_adding = false;
@@ -64,4 +64,4 @@ private:
     std::vector<Value> m_pendingValues;
 };
 
-}  // namespace tpv::db
+} // namespace tpv::db

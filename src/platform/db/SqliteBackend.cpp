@@ -7,10 +7,9 @@
 #include "platform/db/Text.h"
 #include "platform/trace/Trace.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <map>
+#include <sqlite3.h>
 
 namespace tpv::db {
 namespace {
@@ -38,13 +37,15 @@ const char* const kRowKey = "tpv_rowkey_";
         const std::string prefix = "CHECK constraint failed: ";
         if (startsWith(prefix.c_str())) {
             if (auto column = jet::columnOfSizeConstraint(message.substr(prefix.size())))
-                throw DbError(err::ValueTooLong, "The field is too small to accept the amount of data you "
-                                                 "attempted to add: " + *column);
+                throw DbError(err::ValueTooLong,
+                    "The field is too small to accept the amount of data you "
+                    "attempted to add: "
+                        + *column);
         }
         throw DbError(err::StatementFailed, message);
     }
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOTADB
-        || primary == SQLITE_CANTOPEN || primary == SQLITE_CORRUPT || primary == SQLITE_IOERR)
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN
+        || primary == SQLITE_CORRUPT || primary == SQLITE_IOERR)
         throw DbError(err::CannotOpen, message);
     throw DbError(err::StatementFailed, message);
 }
@@ -123,8 +124,8 @@ Value columnValue(sqlite3_stmt* stmt, int i)
         return Value();
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return Value::text(text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)))
-                                : std::string());
+        return Value::text(
+            text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))) : std::string());
     }
     }
 }
@@ -207,8 +208,8 @@ public:
 
     bool supportsRowKeys() const override { return true; }
 
-    std::int64_t insertRow(const std::string& table, const std::vector<std::string>& columns,
-                           const std::vector<Value>& values) override
+    std::int64_t insertRow(
+        const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values) override
     {
         std::string sql;
         if (columns.empty()) {
@@ -230,7 +231,7 @@ public:
     }
 
     void updateRow(const std::string& table, std::int64_t key, const std::vector<std::string>& columns,
-                   const std::vector<Value>& values) override
+        const std::vector<Value>& values) override
     {
         std::string sets;
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -297,7 +298,7 @@ std::filesystem::path mappedPath(const std::string& dataSource)
     return *path;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
 {
@@ -335,7 +336,7 @@ void createDatabaseFile(const std::string& dataSource)
     std::filesystem::create_directories(path.parent_path(), ec);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK)  // writes the header, so that the file is a database from the start
+    if (rc == SQLITE_OK) // writes the header, so that the file is a database from the start
         rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
     const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
@@ -343,4 +344,4 @@ void createDatabaseFile(const std::string& dataSource)
         cannotOpen(dataSource, why);
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -16,4 +16,4 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource);
 /// installation). Fails when the file exists.
 void createDatabaseFile(const std::string& dataSource);
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -14,8 +14,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 
 std::string toLower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -44,4 +44,4 @@ std::string sqlLiteral(const Value& value, const char* trueValue)
     }
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

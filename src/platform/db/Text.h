@@ -17,4 +17,4 @@ std::string quoteText(std::string_view text, char quote);
 /// A value written into a statement; a yes/no is written as trueValue or 0.
 std::string sqlLiteral(const Value& value, const char* trueValue);
 
-}  // namespace tpv::db
+} // namespace tpv::db

@@ -36,7 +36,7 @@ double parseNumber(const std::string& text)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 Value Value::integer(std::int64_t v)
 {
@@ -62,7 +62,7 @@ Value Value::text(std::string v)
 Value Value::yesNo(bool v)
 {
     Value r;
-    r.m_v = YesNo{v};
+    r.m_v = YesNo { v };
     return r;
 }
 
@@ -136,4 +136,4 @@ bool Value::toBool() const
     return toNumber() != 0.0;
 }
 
-}  // namespace tpv::db
+} // namespace tpv::db

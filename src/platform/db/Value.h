@@ -38,4 +38,4 @@ private:
     std::variant<std::monostate, std::int64_t, double, std::string, YesNo> m_v;
 };
 
-}  // namespace tpv::db
+} // namespace tpv::db

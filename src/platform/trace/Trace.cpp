@@ -16,12 +16,11 @@ std::string timestamp()
     const auto now = system_clock::now();
     const std::time_t secs = system_clock::to_time_t(now);
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
+    std::tm tm {};
     gmtime_r(&secs, &tm);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  static_cast<int>(millis));
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+        tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis));
     return buf;
 }
 
@@ -49,7 +48,7 @@ void writeLine(const std::string& line)
     std::fflush(g_file);
 }
 
-}  // namespace
+} // namespace
 
 void open(const std::string& path)
 {
@@ -89,9 +88,8 @@ void end(int status)
 
 std::string maskPasswords(std::string_view text)
 {
-    static const std::regex password(R"((\b(?:pwd|password)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))",
-                                     std::regex::icase);
+    static const std::regex password(R"((\b(?:pwd|password)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))", std::regex::icase);
     return std::regex_replace(std::string(text), password, "$1***");
 }
 
-}  // namespace tpv::trace
+} // namespace tpv::trace

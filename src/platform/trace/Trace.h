@@ -21,4 +21,4 @@ void end(int status);
 /// connection string by ***.
 std::string maskPasswords(std::string_view text);
 
-}  // namespace tpv::trace
+} // namespace tpv::trace

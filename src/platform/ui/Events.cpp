@@ -44,7 +44,7 @@ bool isEnter(const QKeyEvent* key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-}  // namespace
+} // namespace
 
 void onEnter(QWidget* widget, std::function<void()> handler, bool tabToo)
 {
@@ -76,8 +76,8 @@ void onCharacter(QWidget* widget, std::function<void()> handler)
 void onMousePress(QWidget* widget, std::function<void()> handler)
 {
     new Rule(
-        widget, [](QObject*, QEvent* event) { return event->type() == QEvent::MouseButtonPress; },
-        std::move(handler), false);
+        widget, [](QObject*, QEvent* event) { return event->type() == QEvent::MouseButtonPress; }, std::move(handler),
+        false);
 }
 
 void onMouseClick(QWidget* widget, std::function<void()> handler)
@@ -105,4 +105,4 @@ void onFocusOut(QWidget* widget, std::function<void()> handler)
         widget, [](QObject*, QEvent* event) { return event->type() == QEvent::FocusOut; }, std::move(handler), false);
 }
 
-}  // namespace tpv::ui
+} // namespace tpv::ui

@@ -26,4 +26,4 @@ void onMouseClick(QWidget* widget, std::function<void()> handler);
 void onFocusIn(QWidget* widget, std::function<void()> handler);
 void onFocusOut(QWidget* widget, std::function<void()> handler);
 
-}  // namespace tpv::ui
+} // namespace tpv::ui

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
-
 #include <cstdio>
 
 namespace tpv::ui {
@@ -28,7 +27,7 @@ const char* iconName(Icon icon)
     return "none";
 }
 
-}  // namespace
+} // namespace
 
 void Host::message(const QString& text, const QString& title, Icon icon)
 {
@@ -40,7 +39,7 @@ void Host::message(const QString& text, const QString& title, Icon icon)
 void Host::end(int status)
 {
     ending(status);
-    throw ProgramEnded{status};
+    throw ProgramEnded { status };
 }
 
 Host& host()
@@ -63,10 +62,10 @@ void DialogHost::show(const QString& text, const QString& title, Icon icon)
 {
     if (m_beforeShow)
         m_beforeShow();
-    QMessageBox box(icon == Icon::Critical      ? QMessageBox::Critical
-                        : icon == Icon::Information ? QMessageBox::Information
-                                                    : QMessageBox::NoIcon,
-                    title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(icon == Icon::Critical ? QMessageBox::Critical
+            : icon == Icon::Information    ? QMessageBox::Information
+                                           : QMessageBox::NoIcon,
+        title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
@@ -93,8 +92,8 @@ void guarded(const std::function<void()>& handler)
 
 void reportError(long number, const std::string& description)
 {
-    host().message(QStringLiteral("Error %1: %2").arg(number).arg(QString::fromStdString(description)), {},
-                   Icon::Critical);
+    host().message(
+        QStringLiteral("Error %1: %2").arg(number).arg(QString::fromStdString(description)), {}, Icon::Critical);
 }
 
 int requestedExitStatus()
@@ -102,4 +101,4 @@ int requestedExitStatus()
     return g_exitStatus;
 }
 
-}  // namespace tpv::ui
+} // namespace tpv::ui

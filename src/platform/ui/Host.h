@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <string>
 
@@ -31,7 +30,7 @@ public:
 protected:
     virtual void show(const QString& text, const QString& title, Icon icon) = 0;
     /// Told of the end before it happens.
-    virtual void ending(int /*status*/) {}
+    virtual void ending(int /*status*/) { }
 };
 
 Host& host();
@@ -71,4 +70,4 @@ void guarded(const std::function<void()>& handler);
 /// The status of an end requested inside a handler (0 when none was).
 int requestedExitStatus();
 
-}  // namespace tpv::ui
+} // namespace tpv::ui

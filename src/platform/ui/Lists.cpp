@@ -11,4 +11,4 @@ void fillList(QComboBox* list, const QStringList& entries, int selection)
     list->setCurrentIndex(selection);
 }
 
-}  // namespace tpv::ui
+} // namespace tpv::ui

@@ -1,7 +1,6 @@
 #include "platform/ui/Twips.h"
 
 #include <QWidget>
-
 #include <cmath>
 
 namespace tpv::ui {
@@ -31,4 +30,4 @@ int topTwips(const QWidget* widget)
     return pixelsToTwips(widget->y(), widget->logicalDpiY());
 }
 
-}  // namespace tpv::ui
+} // namespace tpv::ui

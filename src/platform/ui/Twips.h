@@ -16,4 +16,4 @@ void moveTwips(QWidget* widget, int left, int top);
 int leftTwips(const QWidget* widget);
 int topTwips(const QWidget* widget);
 
-}  // namespace tpv::ui
+} // namespace tpv::ui
