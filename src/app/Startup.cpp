@@ -93,6 +93,10 @@ void Startup::conectar_bases()
 void Startup::crear_tabla_printer()
 {
     const data::PrinterImport import = data::crear_tabla_printer(m_state, m_report);
+    if (import.result == data::PrinterImport::Result::TableFound
+        || import.result == data::PrinterImport::Result::Imported)
+        return;
+    // The file as the program names it, and where it was looked for here.
     const auto mapped = db::drivePaths().resolve(data::kPrinterFilePath);
     const QString where = QString::fromLatin1(data::kPrinterFilePath)
         + (mapped ? QStringLiteral(" (%1)").arg(QString::fromStdString(mapped->string())) : QString());
