@@ -92,8 +92,6 @@ void ConnectionPanel::showEngine(const data::EngineReading& reading)
 void ConnectionPanel::seleccionar_conn()
 {
     const int position = m_ui->cmbConn->currentIndex();
-    const QString server = QString::fromStdString(m_state ? m_state->servidorSQL : std::string());
-    const QString catalog = QString::fromStdString(m_state ? m_state->catalogoSQL : std::string());
     if (position == 0) {
         m_ui->txtServSQL->setEnabled(false);
         m_ui->cmdListarServSQL->setVisible(false);
@@ -104,24 +102,19 @@ void ConnectionPanel::seleccionar_conn()
         m_ui->cmbServidorsSQL->setVisible(false);
         m_ui->cmdprobarCon->setEnabled(false);
         m_ui->lbConeccion->setVisible(false);
-    } else if (position == 1) {
-        m_ui->txtServSQL->setEnabled(true);
-        m_ui->cmdListarServSQL->setVisible(true);
-        m_ui->cmdListarServSQL->setEnabled(true);
-        m_ui->cmbServidorsSQL->setVisible(true);
-        m_ui->cmbServidorsSQL->setEnabled(false);
-        m_ui->txtServSQL->setText(server);
-        m_ui->txtCatalogo->setEnabled(true);
-        m_ui->txtCatalogo->setText(catalog);
-    } else {
-        m_ui->txtServSQL->setEnabled(true);
-        m_ui->cmdListarServSQL->setVisible(false);
-        m_ui->cmbServidorsSQL->setEnabled(false);
-        m_ui->txtServSQL->setText(server);
-        m_ui->txtCatalogo->setEnabled(true);
-        m_ui->txtCatalogo->setText(catalog);
-        m_ui->cmbServidorsSQL->setVisible(false);
+        return;
     }
+    // Every SQL engine brings back the server and catalogue read at start;
+    // only "1 - SQL 2000" also offers the servers found on the network.
+    const bool offersServers = position == 1;
+    m_ui->txtServSQL->setEnabled(true);
+    m_ui->cmdListarServSQL->setVisible(offersServers);
+    m_ui->cmdListarServSQL->setEnabled(true);
+    m_ui->cmbServidorsSQL->setVisible(offersServers);
+    m_ui->cmbServidorsSQL->setEnabled(false);
+    m_ui->txtServSQL->setText(QString::fromStdString(m_state->servidorSQL));
+    m_ui->txtCatalogo->setEnabled(true);
+    m_ui->txtCatalogo->setText(QString::fromStdString(m_state->catalogoSQL));
 }
 
 void ConnectionPanel::cargar_servidores_sql(const std::vector<BrowseTarget>& targets)

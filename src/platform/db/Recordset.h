@@ -44,9 +44,6 @@ public:
     void setField(std::string_view name, const Value& value);
     void update();
 
-    const std::vector<std::string>& columns() const { return m_result.columns; }
-    std::size_t rowCount() const { return m_result.rows.size(); }
-
 private:
     std::size_t columnIndex(std::string_view name) const;
     void requireOpen() const;
