@@ -73,6 +73,7 @@ void Startup::conectar_bases()
     case OpenOutcome::NoEngine:
         fatal(QStringLiteral("No tiene definido el motor de datos"), QStringLiteral("Quorvane"));
     case OpenOutcome::CatalogoAdded:
+        m_report.changes.push_back("Añadida a con la columna catalogo");
         fatal(QStringLiteral("La aplicación se ha actualizado. Al pulsar el boton Aceptar saldrá de la aplicación y "
                              "cuando vuelva a entrar los cambios ya estaran realizados y podrá seguir trabajando."),
             QStringLiteral("Actualización quorvane Tpv"));

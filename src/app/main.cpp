@@ -84,7 +84,6 @@ QPixmap splashPicture()
 int runWindow(int argc, char** argv, const app::Options& options)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(ui::applicationTitle());
     // For the start-up benchmark: messages go to standard output and the
     // program ends as soon as its window is shown.
     const bool bench = qEnvironmentVariableIsSet("TPVCONF_BENCH_QUIT_WHEN_SHOWN");

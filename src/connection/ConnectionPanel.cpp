@@ -26,8 +26,7 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
         m_ui->cmbConn, [] {}, false);
 
     ui::onEnter(m_ui->txtServSQL, [this] { m_ui->txtCatalogo->setFocus(); });
-    connect(m_ui->txtCatalogo, &QLineEdit::textChanged, this,
-        [this](const QString& text) { m_ui->cmdprobarCon->setEnabled(!text.isEmpty()); });
+    connect(m_ui->txtCatalogo, &QLineEdit::textChanged, this, &ConnectionPanel::aplicarCatalogo);
     ui::onMouseClick(m_ui->txtCatalogo, [this] {
         if (m_ui->txtServSQL->text().isEmpty())
             m_ui->txtServSQL->setFocus();
@@ -87,6 +86,14 @@ void ConnectionPanel::showEngine(const data::EngineReading& reading)
     m_ui->txtCatalogo->setEnabled(sql);
     if (sql)
         m_ui->txtCatalogo->setText(QString::fromStdString(m_state->catalogoSQL));
+    // Setting the text it already had changes nothing: the rule runs on
+    // the loaded value all the same.
+    aplicarCatalogo();
+}
+
+void ConnectionPanel::aplicarCatalogo()
+{
+    m_ui->cmdprobarCon->setEnabled(!m_ui->txtCatalogo->text().isEmpty());
 }
 
 void ConnectionPanel::seleccionar_conn()
@@ -124,6 +131,8 @@ void ConnectionPanel::cargar_servidores_sql(const std::vector<BrowseTarget>& tar
     if (!names.front().empty()) {
         for (const auto& name : names)
             m_ui->cmbServidorsSQL->addItem(QString::fromStdString(name));
+        // A name is copied only when the operator chooses one.
+        m_ui->cmbServidorsSQL->setCurrentIndex(-1);
         m_ui->cmbServidorsSQL->setEnabled(false); // "?" enables it
     } else {
         ui::host().message(QStringLiteral("No existen servidores SQL disponibles"));
@@ -181,11 +190,11 @@ std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
     if (position == 0) {
         // An earlier test may have left the business connection on a
         // server, or closed: the record screens read the Access file.
+        // Without the business file (its drive row missing, the file gone)
+        // the record screens cannot work: the program ends as start-up does.
         try {
             data::abrirDatosAccess(*m_state);
-        } catch (const db::DbError& e) {
-            if (e.number() != db::err::CannotOpen)
-                throw;
+        } catch (const db::DbError&) {
             ui::host().message(QStringLiteral("No existe conexión con las Bases de Datos. Existe un problema en la "
                                               "red. La Aplicación no podrá continuar."),
                 QStringLiteral("Error de conexión"), Icon::Information);

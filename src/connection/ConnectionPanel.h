@@ -62,6 +62,9 @@ public:
     std::optional<Confirmed> confirmar();
 
 private:
+    /// ".." is offered only while there is a catalogue to test.
+    void aplicarCatalogo();
+
     std::unique_ptr<Ui::ConnectionPanel> m_ui;
     data::WindowState* m_state = nullptr;
 };

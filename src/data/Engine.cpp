@@ -79,8 +79,10 @@ EngineReading mirar_motor(WindowState& state)
         // program ends so that the next start reads it. An error here goes
         // to the caller.
         state.rsMotor.close();
+        db::Transaction upgrade(state.cnMotor);
         state.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
         state.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
+        upgrade.commit();
         state.cnMotor.close();
         reading.result = EngineReading::Result::CatalogoAdded;
     }

@@ -46,11 +46,13 @@ void comprobar_catalogo(WindowState& state, SchemaReport& report)
     const std::string statement = "SELECT * FROM con where catalogo = '1'";
     if (probe(state.rsMotor, state.cnMotor, statement, LockType::ReadOnly) != err::NoSuchColumn)
         return;
+    db::Transaction upgrade(state.cnMotor);
     state.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
     if (state.motorSQL)
         state.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
     else
         state.cnMotor.execute("UPDATE con SET catalogo = ''");
+    upgrade.commit();
     probeAgain(state.rsMotor, state.cnMotor, statement, LockType::ReadOnly);
     report.changes.push_back("Añadida a con la columna catalogo");
 }
@@ -102,25 +104,20 @@ PrinterImport crear_tabla_printer(WindowState& state, SchemaReport& report)
     // file leaves no half-filled catalogue behind, and the next start
     // imports the corrected file.
     PrinterImport import;
-    state.cnSistema.beginTrans();
-    try {
-        state.cnSistema.execute("CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))");
-        import = cargar_impresoras_inf(state);
-    } catch (...) {
-        if (state.rsSistema.isOpen())
-            state.rsSistema.close();
+    {
+        db::Transaction creation(state.cnSistema);
         try {
-            state.cnSistema.rollbackTrans();
-        } catch (const DbError&) {
-            // the error that brought us here is the one to report
+            state.cnSistema.execute("CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))");
+            import = cargar_impresoras_inf(state);
+        } catch (...) {
+            if (state.rsSistema.isOpen())
+                state.rsSistema.close();
+            throw;
         }
-        throw;
+        if (import.result == PrinterImport::Result::BadLine)
+            return import;
+        creation.commit();
     }
-    if (import.result == PrinterImport::Result::BadLine) {
-        state.cnSistema.rollbackTrans();
-        return import;
-    }
-    state.cnSistema.commitTrans();
     report.changes.push_back("Creada la tabla printer");
     if (import.result == PrinterImport::Result::Imported)
         report.changes.push_back(
@@ -133,21 +130,27 @@ void crear_tabla_pconfig(WindowState& state, SchemaReport& report)
 {
     const std::string statement = "SELECT pconfsiempre FROM pconfig ";
     const long error = probe(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly);
+    if (error != err::NoSuchTable && error != err::NoSuchColumn)
+        return;
+    // Each upgrade lands whole or not at all: a column added but not
+    // filled would be taken as done by the next start.
+    db::Transaction upgrade(state.cnSistema);
+    const char* change = nullptr;
     if (error == err::NoSuchTable) {
         state.cnSistema.execute(
             "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
             "VARCHAR(1),pconfCajPuerto VARCHAR(1),pconflogo BIT, pconfsiempre BIT, pconfidioma VARCHAR(1),Enviarsp "
             "BIT, Suprcargos BIT)");
-        report.changes.push_back("Creada la tabla pconfig");
-    } else if (error == err::NoSuchColumn) {
+        change = "Creada la tabla pconfig";
+    } else {
         // pconfsiempre and pconfidioma came together: one tells of both.
         state.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfsiempre BIT");
         state.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfidioma TEXT(1)");
         state.cnSistema.execute("UPDATE pconfig SET pconfsiempre = 0, pconfidioma = '0'");
-        report.changes.push_back("Añadidas a pconfig las columnas pconfsiempre y pconfidioma");
-    } else {
-        return;
+        change = "Añadidas a pconfig las columnas pconfsiempre y pconfidioma";
     }
+    upgrade.commit();
+    report.changes.push_back(change);
     probeAgain(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly);
 }
 
@@ -182,8 +185,10 @@ void actualizar_pconfig(WindowState& state, SchemaReport& report)
             continue;
         if (error != err::NoSuchColumn)
             return;
+        db::Transaction transaction(state.cnSistema);
         for (const char* statement : upgrade.statements)
             state.cnSistema.execute(statement);
+        transaction.commit();
         report.changes.push_back(upgrade.change);
         probeAgain(state.rsSistema, state.cnSistema, upgrade.probe, LockType::Optimistic);
     }

@@ -3,6 +3,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Twips.h"
+#include "shell/AccessPanel.h"
 #include "ui_MainWindow.h"
 
 #include <QLabel>
@@ -22,9 +23,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_ui->PushButton4->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The status bar's three panels: engine, server and catalogue.
-    for (const char* key : { "conn", "server", "catalog" }) {
+    const std::pair<const char*, QString> panels[] = { { "conn", QStringLiteral("Conexión") },
+        { "server", QStringLiteral("Servidor") }, { "catalog", QStringLiteral("Catálogo") } };
+    for (const auto& [key, name] : panels) {
         auto* panel = new QLabel(m_ui->estado);
         panel->setObjectName(QString::fromLatin1(key));
+        panel->setAccessibleName(name);
         panel->setMinimumWidth(180);
         panel->setFrameShape(QFrame::StyledPanel);
         m_ui->estado->addPermanentWidget(panel, 1);
@@ -49,6 +53,8 @@ MainWindow::MainWindow(QWidget* parent)
     // Pressed with the mouse, "Siguiente >>" first puts the texts in upper
     // case; activated from the keyboard it takes them as typed.
     ui::onMousePress(m_ui->cmdSiguiente, [this] { m_ui->frameConn->prepararPrueba(); });
+    connect(m_ui->frame_acceso, &AccessPanel::accepted, this, &MainWindow::aceptado);
+    ui::enterPressesButtons(this);
 
     setTabOrder();
 }
@@ -86,6 +92,24 @@ void MainWindow::mostrar_acceso()
     m_ui->frame_acceso->setVisible(true);
     ui::moveTwips(m_ui->frame_acceso, 45, 90);
     m_ui->frame_acceso->raise();
+    setCoveredEnabled(false);
+}
+
+void MainWindow::setCoveredEnabled(bool enabled)
+{
+    // The gate is the only protection of the configuration: what it covers
+    // takes no focus, key, click or accessibility action while it is up.
+    // The controls keep the states their own rules gave them and get them
+    // back when the code is accepted.
+    m_ui->frameConn->setEnabled(enabled);
+    m_ui->cmdSiguiente->setEnabled(enabled);
+}
+
+void MainWindow::aceptado()
+{
+    setCoveredEnabled(true);
+    // The engine list, not "Salir": one more key must not end the program.
+    m_ui->frameConn->findChild<QWidget*>(QStringLiteral("cmbConn"))->setFocus();
 }
 
 void MainWindow::colocar_paneles()

@@ -53,6 +53,9 @@ protected:
 
 private:
     void showRecordPanel(QWidget* panel);
+    void setCoveredEnabled(bool enabled);
+    /// The access code was accepted: the connection panel takes over.
+    void aceptado();
     void setTabOrder();
 
     std::unique_ptr<Ui::MainWindow> m_ui;

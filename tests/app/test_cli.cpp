@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sstream>
 
 namespace {
@@ -43,6 +44,17 @@ protected:
 
     std::filesystem::path root;
 };
+
+// Lays out a database file with the sqlite3 library, as another program would.
+void sqlite(const std::filesystem::path& file, const char* statements)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
 
 bool has(const std::string& text, const std::string& part)
 {
@@ -100,6 +112,34 @@ TEST_F(Cli, CheckShowsTheMessagesAndFailsWhereStartUpWouldEnd)
     EXPECT_TRUE(has(lines.str(), " SQL C:\\quorvane.MDB SELECT * FROM quorvane WHERE cod = '4'\n")) << lines.str();
     EXPECT_TRUE(has(lines.str(), " MSG info Error de conexión | No existe conexión")) << lines.str();
     EXPECT_TRUE(has(lines.str(), " END 1\n")) << lines.str();
+}
+
+TEST_F(Cli, CheckListsEveryChangeItMadeAlsoWhenItStops)
+{
+    // A SQL engine from before the catalogue column: the column is added
+    // and the program would end, before any server is reached.
+    ASSERT_EQ(tpvconf("--init").status, 0);
+    std::filesystem::remove(root / "c/quorvane/tpv/QRVNSYS.MDB");
+    sqlite(root / "c/quorvane/tpv/QRVNSYS.MDB",
+        "CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50)); INSERT INTO con VALUES ('2', 'CAJA');");
+    Outcome run = tpvconf("--check");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run.output, "Añadida a con la columna catalogo")) << run.output;
+    EXPECT_TRUE(has(run.output, "La aplicación terminaría.")) << run.output;
+
+    // A terminal table that cannot be upgraded: the printer table created
+    // before the failing statement is listed; the failed step left nothing.
+    std::filesystem::remove(root / "c/quorvane/tpv/QRVNSYS.MDB");
+    sqlite(root / "c/quorvane/tpv/QRVNSYS.MDB",
+        "CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50), catalogo TEXT(20));"
+        "INSERT INTO con VALUES ('0', '', '');"
+        "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconflogo BIT, pconfidioma VARCHAR(1));");
+    sqlite(root / "c/quorvane/tpv/QRVN001.MDB", "CREATE TABLE icierre (cierreCod VARCHAR(2));");
+    run = tpvconf("--check");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run.output, "Creada la tabla printer")) << run.output;
+    EXPECT_TRUE(has(run.output, "duplicate column name: pconfidioma")) << run.output;
+    EXPECT_FALSE(has(run.output, "pconfsiempre")) << run.output;
 }
 
 TEST_F(Cli, ABadCommandLineIsRefused)

@@ -247,7 +247,7 @@ const std::vector<Case>& cases()
                 EXPECT_EQ(d.rows(kSystemDb, "SELECT count(*) FROM printer"), (Rows { { "3" } }));
             } },
 
-        { "an upgrade statement that fails ends with the error's number; what ran before it stays",
+        { "an upgrade statement that fails ends with the error's number; its step leaves nothing, earlier steps stay",
             [](DriveRoot& d) {
                 d.standard();
                 d.file(kPrinterFile, "");
@@ -255,10 +255,16 @@ const std::vector<Case>& cases()
                 d.exec(kSystemDb, "ALTER TABLE pconfig ADD COLUMN pconfidioma VARCHAR(1)");
             },
             { { ui::Icon::Critical, "Configurador TPV", "Error -2147217900: duplicate column name: pconfidioma" } }, 1,
-            [](DriveRoot& d, const test::StartUp&) {
-                const auto columns = d.columns(kSystemDb, "pconfig");
-                EXPECT_EQ(columns.back(), "pconfsiempre");
+            [](DriveRoot& d, const test::StartUp& s) {
+                // pconfsiempre was added and then taken back with the step.
+                EXPECT_EQ(d.columns(kSystemDb, "pconfig"),
+                    (std::vector<std::string> { "pconfTpv", "pconfCod", "pconfPuerto", "pconfCajon", "pconfCajPuerto",
+                        "pconflogo", "pconfidioma" }));
+                EXPECT_TRUE(d.hasTable(kSystemDb, "printer"));
                 EXPECT_FALSE(d.hasTable(kSystemDb, "bascula"));
+                EXPECT_EQ(s.report.changes.at(0), "Creada la tabla printer");
+                for (const auto& change : s.report.changes)
+                    EXPECT_EQ(change.find("pconfig"), std::string::npos) << change;
             } },
     };
     return all;

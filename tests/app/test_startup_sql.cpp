@@ -33,8 +33,11 @@ TEST_F(SqlStartup, OpensTheCatalogueOnTheServer)
         "Provider=SQLNCLI;Server=" + test::pgServer() + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;");
     EXPECT_TRUE(state.cnDatos.isOpen());
     EXPECT_EQ(s.find<QComboBox>("cmbConn")->currentText(), QStringLiteral("8 - SQL 2008"));
-    for (const char* field : { "txtServSQL", "cmdListarServSQL", "txtCatalogo" })
-        EXPECT_TRUE(s.find<QWidget>(field)->isEnabled()) << field;
+    // Start-up enables them; the gate holds them until the code is accepted.
+    for (const char* field : { "txtServSQL", "cmdListarServSQL", "txtCatalogo", "cmdprobarCon" }) {
+        EXPECT_TRUE(s.find<QWidget>(field)->isEnabledTo(s.find<QWidget>("frameConn"))) << field;
+        EXPECT_FALSE(s.find<QWidget>(field)->isEnabled()) << field;
+    }
     // The servers found are listed; the list waits for "?".
     EXPECT_EQ(s.find<QComboBox>("cmbServidorsSQL")->itemText(0), QStringLiteral("CAJA\\SQLEXPRESS"));
     EXPECT_FALSE(s.find<QComboBox>("cmbServidorsSQL")->isEnabled());

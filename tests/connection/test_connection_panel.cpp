@@ -245,9 +245,22 @@ TEST_F(Panel, ARefusedLoginEndsTheProgram)
     }
 }
 
+TEST_F(Panel, AStoredSqlEngineWithNoCatalogueStartsWithNothingToTest)
+{
+    // Named by no catalogue, the login reaches its own database.
+    open("2", test::pgServer(), "");
+    EXPECT_TRUE(field("txtCatalogo")->text().isEmpty());
+    EXPECT_FALSE(widget("cmdprobarCon")->isEnabled());
+    field("txtCatalogo")->setText(QStringLiteral("QRVN001"));
+    EXPECT_TRUE(widget("cmdprobarCon")->isEnabled());
+}
+
 TEST_F(Panel, ServerAndCatalogueFieldRules)
 {
     open("1", test::pgServer());
+    // Nothing is chosen in the list of servers found until the operator does.
+    EXPECT_EQ(s->find<QComboBox>("cmbServidorsSQL")->currentIndex(), -1);
+    EXPECT_EQ(field("txtServSQL")->text().toStdString(), test::pgServer());
     // "?" opens the list of servers found; a choice replaces the server.
     EXPECT_FALSE(widget("cmbServidorsSQL")->isEnabled());
     s->click("cmdListarServSQL");

@@ -146,6 +146,7 @@ TEST(Discovery, StartUpListsTheServersOrSaysThereAreNone)
         EXPECT_EQ(list->itemText(0), QStringLiteral("CAJA\\SQLEXPRESS"));
         EXPECT_EQ(list->itemText(1), QStringLiteral("OFICINA"));
         EXPECT_FALSE(list->isEnabled());
+        EXPECT_EQ(list->currentIndex(), -1);
     }
     test::StartUp none({ test::silentTarget() });
     EXPECT_FALSE(none.ended);

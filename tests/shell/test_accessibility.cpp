@@ -29,6 +29,14 @@ TEST(Accessibility, EveryFieldHasAName)
         QStringLiteral("Codigo TPV"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(s.find<QWidget>("txacceso"))->text(QAccessible::Name),
         QStringLiteral("Password de acceso:"));
+    // The controls without a label of their own.
+    const std::pair<const char*, const char*> named[] = { { "cmbServidorsSQL", "Servidores SQL disponibles" },
+        { "conn", "Conexión" }, { "server", "Servidor" }, { "catalog", "Catálogo" } };
+    for (const auto& [object, name] : named) {
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(s.find<QWidget>(object))->text(QAccessible::Name),
+            QString::fromUtf8(name))
+            << object;
+    }
 }
 
 TEST(Accessibility, TheTabOrderFollowsTheReadingOrder)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace tpv::test {
 
@@ -18,12 +19,21 @@ struct Started {
 
     explicit Started(const std::string& conTipo = "0", const std::string& server = "", const std::string& catalogo = "",
         const std::string& sqlDriver = "FreeTDS")
+        : Started({}, conTipo, server, catalogo, sqlDriver)
+    {
+    }
+
+    /// The same installation, changed by prepare before the start.
+    explicit Started(const std::function<void(DriveRoot&)>& prepare, const std::string& conTipo = "0",
+        const std::string& server = "", const std::string& catalogo = "", const std::string& sqlDriver = "FreeTDS")
         : drives(sqlDriver)
     {
         drives.standard(conTipo, server, catalogo);
         drives.exec(
             kBusinessDb, "INSERT INTO PerfilEnvio VALUES (1, 'Cocina'), (2, 'Barra y cocina'), (12, 'Postres')");
         drives.file(kPrinterFile, "1|Epson TM-T20II*0\r\n");
+        if (prepare)
+            prepare(drives);
         start = std::make_unique<StartUp>();
         start->window->show();
         // Focus comes and goes only in the active window.

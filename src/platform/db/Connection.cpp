@@ -75,6 +75,30 @@ void Connection::rollbackTrans()
     m_backend->rollback();
 }
 
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection)
+{
+    m_connection.beginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.rollbackTrans();
+    } catch (const DbError&) {
+        // The error that ended the work is the one to report; a back end
+        // that already rolled back by itself has nothing left to undo.
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commitTrans();
+    m_done = true;
+}
+
 std::shared_ptr<Backend> Connection::backend() const
 {
     if (!m_backend)

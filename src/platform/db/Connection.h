@@ -37,4 +37,20 @@ private:
     std::shared_ptr<Backend> m_backend;
 };
 
+/// A transaction on a connection that is rolled back unless it was
+/// committed: work either lands whole or not at all.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
 } // namespace tpv::db

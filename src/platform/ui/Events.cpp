@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace tpv::ui {
@@ -91,6 +92,12 @@ void onMouseClick(QWidget* widget, std::function<void()> handler)
             return static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
         },
         std::move(handler), false);
+}
+
+void enterPressesButtons(QWidget* root)
+{
+    for (QPushButton* button : root->findChildren<QPushButton*>())
+        button->setAutoDefault(true);
 }
 
 void onFocusIn(QWidget* widget, std::function<void()> handler)

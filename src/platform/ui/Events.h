@@ -23,6 +23,10 @@ void onMousePress(QWidget* widget, std::function<void()> handler);
 /// A mouse click (button released over the widget).
 void onMouseClick(QWidget* widget, std::function<void()> handler);
 
+/// Enter on a focused push button under root presses it, as a click does
+/// (Qt leaves that to dialogs only).
+void enterPressesButtons(QWidget* root);
+
 void onFocusIn(QWidget* widget, std::function<void()> handler);
 void onFocusOut(QWidget* widget, std::function<void()> handler);
 
