@@ -29,6 +29,20 @@ void Startup::step(const QString& status)
 
 void Startup::run()
 {
+    // An error that escapes a step ends start-up with its report.
+    try {
+        steps();
+    } catch (const db::DbError& e) {
+        ui::reportError(e.number(), e.description());
+        ui::host().end(1);
+    } catch (const std::exception& e) {
+        ui::reportError(ui::kInternalError, e.what());
+        ui::host().end(1);
+    }
+}
+
+void Startup::steps()
+{
     if (m_window) {
         m_window->mostrar_acceso();
         m_window->colocar_paneles();
@@ -37,16 +51,11 @@ void Startup::run()
     step(QStringLiteral("Abriendo bases de datos…"));
     conectar_bases();
     step(QStringLiteral("Comprobando y actualizando las tablas…"));
-    try {
-        data::comprobar_catalogo(m_state, m_report);
-        crear_tabla_printer();
-        data::crear_tabla_pconfig(m_state, m_report);
-        data::actualizar_pconfig(m_state, m_report);
-        data::crear_tabla_bascula(m_state, m_report);
-    } catch (const db::DbError& e) {
-        ui::reportError(e.number(), e.description());
-        ui::host().end(1);
-    }
+    data::comprobar_catalogo(m_state, m_report);
+    crear_tabla_printer();
+    data::crear_tabla_pconfig(m_state, m_report);
+    data::actualizar_pconfig(m_state, m_report);
+    data::crear_tabla_bascula(m_state, m_report);
     if (m_window) {
         m_window->Cargar_cmbTipo();
         m_window->Cargar_cmbIdioma();
@@ -73,7 +82,7 @@ void Startup::conectar_bases()
     case OpenOutcome::NoEngine:
         fatal(QStringLiteral("No tiene definido el motor de datos"), QStringLiteral("Quorvane"));
     case OpenOutcome::CatalogoAdded:
-        m_report.changes.push_back("Añadida a con la columna catalogo");
+        m_report.changes.push_back(data::kCatalogoAdded);
         fatal(QStringLiteral("La aplicación se ha actualizado. Al pulsar el boton Aceptar saldrá de la aplicación y "
                              "cuando vuelva a entrar los cambios ya estaran realizados y podrá seguir trabajando."),
             QStringLiteral("Actualización quorvane Tpv"));
@@ -113,6 +122,12 @@ void Startup::crear_tabla_printer()
                                .arg(where),
             title, Icon::Information);
         return;
+    case data::PrinterImport::Result::BadFile:
+        ui::host().message(QStringLiteral("El archivo de impresoras %1 no se puede importar: %2. No se ha importado "
+                                          "ninguna impresora. Corrija el archivo y vuelva a abrir la aplicación.")
+                               .arg(where, QString::fromStdString(import.reason)),
+            title, Icon::Critical);
+        ui::host().end(1);
     case data::PrinterImport::Result::BadLine:
         ui::host().message(QStringLiteral("El archivo de impresoras %1 tiene un error en la línea %2: %3. No se ha "
                                           "importado ninguna impresora. Corrija el archivo y vuelva a abrir la "

@@ -36,6 +36,7 @@ public:
     const std::string& openingError() const { return m_openingError; }
 
 private:
+    void steps();
     void conectar_bases();
     void crear_tabla_printer();
     [[noreturn]] void fatal(const QString& text, const QString& title);

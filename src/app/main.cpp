@@ -27,17 +27,16 @@ int finish(int status)
 
 int runInit(bool demo)
 {
-    try {
-        const data::InstallationReport report = data::initInstallation(demo);
-        for (const auto& file : report.created)
-            std::printf("creado: %s\n", file.c_str());
-        for (const auto& file : report.kept)
-            std::printf("ya existía, no se ha tocado: %s\n", file.c_str());
-        return 0;
-    } catch (const db::DbError& e) {
-        std::fprintf(stderr, "Error %ld: %s\n", e.number(), e.what());
-        return 1;
-    }
+    const data::InstallationReport report = data::initInstallation(demo);
+    for (const auto& file : report.created)
+        std::printf("creado: %s\n", file.c_str());
+    for (const auto& file : report.completed)
+        std::printf("completado, se han creado las tablas que faltaban: %s\n", file.c_str());
+    for (const auto& file : report.kept)
+        std::printf("ya existía, no se ha tocado: %s\n", file.c_str());
+    for (const auto& file : report.failed)
+        std::fprintf(stderr, "no se ha podido crear: %s\n", file.c_str());
+    return report.failed.empty() ? 0 : 1;
 }
 
 int runCheck()

@@ -1,5 +1,6 @@
 #include "connection/ConnectionPanel.h"
 
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
@@ -166,6 +167,15 @@ bool ConnectionPanel::probar_conectar()
 std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
 {
     const int position = m_ui->cmbConn->currentIndex();
+    for (QLineEdit* field : { m_ui->txtServSQL, m_ui->txtCatalogo }) {
+        if (!db::isPlainValue(field->text().toStdString())) {
+            ui::host().message(QStringLiteral("El servidor y el catálogo no pueden contener los caracteres ; = { } "
+                                              "ni caracteres de control."),
+                QStringLiteral("Atención"));
+            field->setFocus();
+            return std::nullopt;
+        }
+    }
     bool accepted = position == 0;
     if (!accepted) {
         const bool connected = probar_conectar();

@@ -1,5 +1,6 @@
 #include "connection/SqlBrowser.h"
 
+#include "platform/db/ConnectionString.h"
 #include "platform/db/Text.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace tpv::connection {
 namespace {
@@ -18,6 +20,7 @@ namespace {
 constexpr unsigned char kEnumerateRequest = 0x02; // CLNT_BCAST_EX
 constexpr unsigned char kAnswer = 0x05; // SVR_RESP
 constexpr std::size_t kMaxName = 255;
+constexpr std::size_t kMaxServers = 1000;
 
 bool isName(const std::string& s)
 {
@@ -26,7 +29,7 @@ bool isName(const std::string& s)
     return std::none_of(s.begin(), s.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7F || c == '\\' || c == ',';
-    });
+    }) && db::isPlainValue(s);
 }
 
 class Socket {
@@ -153,6 +156,7 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
 {
     using Clock = std::chrono::steady_clock;
     std::vector<std::string> found;
+    std::unordered_set<std::string> known; // names in lower case
     Socket socket;
     if (socket.fd() >= 0) {
         const int yes = 1;
@@ -177,11 +181,16 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
             if (n <= 0)
                 continue;
             for (auto& name : parseBrowserAnswer(buffer.substr(0, static_cast<std::size_t>(n)))) {
-                const bool known = std::any_of(
-                    found.begin(), found.end(), [&](const std::string& f) { return db::equalsIgnoringCase(f, name); });
-                if (!known)
+                // A flood of answers is bounded in time and in names.
+                if (found.size() == kMaxServers || Clock::now() >= last) {
+                    sent = false;
+                    break;
+                }
+                if (known.insert(db::toLower(name)).second)
                     found.push_back(std::move(name));
             }
+            if (!sent)
+                break;
             // Answers come close together: once one is in, a short quiet
             // spell means the rest are in too.
             until = std::min(last, Clock::now() + std::chrono::milliseconds(timing.quietMs));

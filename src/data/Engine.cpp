@@ -1,5 +1,6 @@
 #include "data/Engine.h"
 
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Text.h"
 
@@ -43,6 +44,11 @@ std::string textOf(const db::Value& v)
 }
 
 } // namespace
+
+bool sqlNamesArePlain(const std::string& server, const std::string& catalog)
+{
+    return db::isPlainValue(server) && db::isPlainValue(catalog);
+}
 
 EngineReading mirar_motor(WindowState& state)
 {
@@ -107,6 +113,9 @@ OpenResult abrirAdo(WindowState& state)
         state.cadenaDatos = state.motorSQL ? rutasql(state.servidorSQL, state.catalogoSQL)
                                            : ruta(state.unidad_red, kBusinessDatabase);
         state.cnSistema.open(state.cadenaSistema);
+        if (state.motorSQL && !sqlNamesArePlain(state.servidorSQL, state.catalogoSQL))
+            throw DbError(err::CannotOpen,
+                "The stored server or catalogue holds a character that cannot stand in a connection string.");
         state.cnDatos.open(state.cadenaDatos);
         result.outcome = OpenOutcome::Opened;
     } catch (const DbError& e) {
@@ -128,6 +137,9 @@ TestResult probar_conectar(WindowState& state, const std::string& server, const 
         state.cadenaDatos = rutasql(server, catalog);
         if (state.cnDatos.isOpen())
             state.cnDatos.close();
+        // Names that would step out of their keys are never sent anywhere.
+        if (!sqlNamesArePlain(server, catalog))
+            return TestResult::Failed;
         state.cnDatos.open(state.cadenaDatos);
         return TestResult::Connected;
     } catch (const DbError& e) {

@@ -62,6 +62,10 @@ OpenResult abrirAdo(WindowState& state);
 /// The fixed SQL Server login's password; it also opens the access gate.
 inline constexpr const char* kSqlPassword = "PLUD6";
 
+/// Whether a server and a catalogue can stand in the SQL Server connection
+/// string as they are (no ";", "=", braces or control characters).
+bool sqlNamesArePlain(const std::string& server, const std::string& catalog);
+
 enum class TestResult { Connected, Failed, LoginRefused };
 
 /// The connection test: re-reads the drive letter, then replaces cnDatos

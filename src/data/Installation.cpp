@@ -1,37 +1,133 @@
 #include "data/Installation.h"
 
-#include "data/Engine.h"
 #include "data/PrinterFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/db/SqliteBackend.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
+#include <unistd.h>
 
 namespace tpv::data {
 namespace {
 
 const char* const kJet = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
 
-/// Creates a database file and runs its statements, unless the file exists.
-void createDatabase(
-    const std::string& windowsPath, std::initializer_list<const char*> statements, InstallationReport& report)
+/// A table of a new installation: its creation and its first rows.
+struct Table {
+    const char* name;
+    std::vector<std::string> statements;
+};
+
+std::string named(const std::string& windowsPath, const std::filesystem::path& path)
+{
+    return windowsPath + " (" + path.string() + ")";
+}
+
+/// Creates a database file with its tables, or gives an existing one the
+/// tables it lacks; never touches a table that is there.
+void layOut(const std::string& windowsPath, const std::vector<Table>& tables, InstallationReport& report)
 {
     const auto path = db::drivePaths().resolve(windowsPath);
-    if (path && std::filesystem::exists(*path)) {
-        report.kept.push_back(windowsPath + " (" + path->string() + ")");
+    if (!path) {
+        report.failed.push_back(windowsPath + ": la ruta no está dentro de la carpeta de unidades");
         return;
     }
-    db::createDatabaseFile(windowsPath);
-    db::Connection connection;
-    connection.open(kJet + windowsPath);
-    connection.beginTrans();
-    for (const char* statement : statements)
-        connection.execute(statement);
-    connection.commitTrans();
-    report.created.push_back(windowsPath + " (" + db::drivePaths().resolve(windowsPath)->string() + ")");
+    try {
+        std::error_code ec;
+        if (!std::filesystem::exists(*path, ec) && !ec) {
+            std::vector<std::string> statements;
+            for (const Table& table : tables)
+                statements.insert(statements.end(), table.statements.begin(), table.statements.end());
+            db::createDatabaseFile(windowsPath, statements);
+            report.created.push_back(named(windowsPath, *path));
+            return;
+        }
+        if (ec)
+            throw std::filesystem::filesystem_error("", *path, ec);
+        db::Connection connection;
+        connection.open(kJet + windowsPath);
+        std::vector<std::string> added;
+        db::Transaction transaction(connection);
+        for (const Table& table : tables) {
+            try {
+                connection.execute(std::string("SELECT * FROM ") + table.name + " WHERE 1 = 0");
+                continue;
+            } catch (const db::DbError& e) {
+                if (e.number() != db::err::NoSuchTable)
+                    throw;
+            }
+            for (const auto& statement : table.statements)
+                connection.execute(statement);
+            added.push_back(table.name);
+        }
+        transaction.commit();
+        if (added.empty()) {
+            report.kept.push_back(named(windowsPath, *path));
+            return;
+        }
+        std::string list;
+        for (const auto& name : added)
+            list += (list.empty() ? "" : ", ") + name;
+        report.completed.push_back(named(windowsPath, *path) + ": " + list);
+    } catch (const db::DbError& e) {
+        report.failed.push_back(named(windowsPath, *path) + ": " + e.description());
+    } catch (const std::exception& e) {
+        report.failed.push_back(named(windowsPath, *path) + ": " + e.what());
+    }
+}
+
+/// Writes a text file whole under a name of its own, then puts it in place
+/// unless a file is there already.
+void writeFile(const std::string& windowsPath, const std::string& contents, InstallationReport& report)
+{
+    const auto path = db::drivePaths().resolve(windowsPath);
+    if (!path) {
+        report.failed.push_back(windowsPath + ": la ruta no está dentro de la carpeta de unidades");
+        return;
+    }
+    try {
+        std::error_code ec;
+        if (std::filesystem::exists(*path, ec) || ec) {
+            if (ec)
+                throw std::filesystem::filesystem_error("", *path, ec);
+            report.kept.push_back(named(windowsPath, *path));
+            return;
+        }
+        std::filesystem::create_directories(path->parent_path());
+        std::string temporary = (path->parent_path() / ("." + path->filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0)
+            throw std::runtime_error(std::strerror(errno));
+        std::size_t written = 0;
+        while (written < contents.size()) {
+            const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+            if (n <= 0)
+                break;
+            written += static_cast<std::size_t>(n);
+        }
+        const int writeError = written == contents.size() ? 0 : errno;
+        if (::close(fd) != 0 || writeError != 0) {
+            const std::string why = std::strerror(writeError != 0 ? writeError : errno);
+            ::unlink(temporary.c_str());
+            throw std::runtime_error(why);
+        }
+        try {
+            db::placeWithoutOverwriting(temporary, *path);
+        } catch (...) {
+            ::unlink(temporary.c_str());
+            throw;
+        }
+        report.created.push_back(named(windowsPath, *path));
+    } catch (const db::DbError& e) {
+        report.failed.push_back(named(windowsPath, *path) + ": " + e.description());
+    } catch (const std::exception& e) {
+        report.failed.push_back(named(windowsPath, *path) + ": " + e.what());
+    }
 }
 
 // Receipt printers that point-of-sale terminals commonly drive, with the
@@ -78,38 +174,36 @@ const char* const kDemoPrinters = "1|Epson TM-T20II*0\r\n"
 InstallationReport initInstallation(bool demo)
 {
     InstallationReport report;
-    createDatabase("C:\\quorvane.MDB",
-        { "CREATE TABLE quorvane (cod VARCHAR(10), unidad VARCHAR(1))",
-            "INSERT INTO quorvane (cod, unidad) VALUES ('4', 'C')" },
+    layOut("C:\\quorvane.MDB",
+        { { "quorvane",
+            { "CREATE TABLE quorvane (cod VARCHAR(10), unidad VARCHAR(1))",
+                "INSERT INTO quorvane (cod, unidad) VALUES ('4', 'C')" } } },
         report);
-    createDatabase("C:\\quorvane\\tpv\\QRVNSYS.MDB",
-        { "CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50), catalogo TEXT(20))",
-            "INSERT INTO con (ConTipo, ConServer, catalogo) VALUES ('0', '', '')" },
+    layOut("C:\\quorvane\\tpv\\QRVNSYS.MDB",
+        { { "con",
+            { "CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50), catalogo TEXT(20))",
+                "INSERT INTO con (ConTipo, ConServer, catalogo) VALUES ('0', '', '')" } } },
         report);
-    createDatabase("C:\\quorvane\\tpv\\wdb.mdb", {}, report);
+    // The compatible-printers window keeps its work table here; "vacio" is
+    // what it shows before its first list.
+    layOut("C:\\quorvane\\tpv\\wdb.mdb", { { "vacio", { "CREATE TABLE vacio (wcodigo INT)" } } }, report);
     if (!demo)
         return report;
 
-    createDatabase("C:\\quorvane\\tpv\\QRVN001.MDB",
-        { "CREATE TABLE icierre (cierreCod VARCHAR(2), Nomtpv VARCHAR(40), telecomanda BIT)",
-            "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('1', 'Barra', 0)",
-            "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('2', 'Comedor', 0)",
-            "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('3', 'Terraza', 0)",
-            "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('5', 'PDA camareros', -1)",
-            "CREATE TABLE PerfilEnvio (idperfil INT, Descripcion VARCHAR(50))",
-            "INSERT INTO PerfilEnvio (idperfil, Descripcion) VALUES (1, 'Cocina')",
-            "INSERT INTO PerfilEnvio (idperfil, Descripcion) VALUES (2, 'Barra y cocina')",
-            "INSERT INTO PerfilEnvio (idperfil, Descripcion) VALUES (12, 'Postres')" },
+    layOut("C:\\quorvane\\tpv\\QRVN001.MDB",
+        { { "icierre",
+              { "CREATE TABLE icierre (cierreCod VARCHAR(2), Nomtpv VARCHAR(40), telecomanda BIT)",
+                  "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('1', 'Barra', 0)",
+                  "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('2', 'Comedor', 0)",
+                  "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('3', 'Terraza', 0)",
+                  "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('5', 'PDA camareros', -1)" } },
+            { "PerfilEnvio",
+                { "CREATE TABLE PerfilEnvio (idperfil INT, Descripcion VARCHAR(50))",
+                    "INSERT INTO PerfilEnvio (idperfil, Descripcion) VALUES (1, 'Cocina')",
+                    "INSERT INTO PerfilEnvio (idperfil, Descripcion) VALUES (2, 'Barra y cocina')",
+                    "INSERT INTO PerfilEnvio (idperfil, Descripcion) VALUES (12, 'Postres')" } } },
         report);
-
-    const auto path = db::drivePaths().resolve(kPrinterFilePath);
-    if (std::filesystem::exists(*path)) {
-        report.kept.push_back(std::string(kPrinterFilePath) + " (" + path->string() + ")");
-    } else {
-        std::filesystem::create_directories(path->parent_path());
-        std::ofstream(*path, std::ios::binary) << kDemoPrinters;
-        report.created.push_back(std::string(kPrinterFilePath) + " (" + path->string() + ")");
-    }
+    writeFile(kPrinterFilePath, kDemoPrinters, report);
     return report;
 }
 

@@ -1,33 +1,59 @@
 #include "data/PrinterFile.h"
 
+#include "platform/db/Text.h"
+
+#include <cerrno>
 #include <charconv>
-#include <limits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tpv::data {
 namespace {
 
 constexpr std::size_t kMaxDescription = 255;
 
-bool isUtf8(const std::string& s)
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUtf8(std::string_view s)
 {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t extra = 0;
-        if (c < 0x80)
-            extra = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
             extra = 1;
-        else if ((c & 0xF0) == 0xE0)
+        } else if (c >= 0xE0 && c <= 0xEF) {
             extra = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
             extra = 3;
-        else
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
             return false;
-        if (extra > 0 && i + extra >= s.size())
+        }
+        if (i + extra >= s.size())
             return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+        const auto second = static_cast<unsigned char>(s[i + 1]);
+        if (second < low || second > high)
+            return false;
+        for (std::size_t k = 2; k <= extra; ++k) {
+            if (!isContinuation(static_cast<unsigned char>(s[i + k])))
                 return false;
         }
         i += extra + 1;
@@ -49,42 +75,187 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
-std::size_t characters(const std::string& utf8)
+std::size_t characters(std::string_view utf8)
 {
     std::size_t n = 0;
     for (char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+        if (!isContinuation(static_cast<unsigned char>(c)))
             ++n;
     }
     return n;
 }
 
-bool parseCode(const std::string& text, std::int32_t& code)
+// An optional sign and digits, nothing else, within 32 bits.
+bool parseCode(std::string_view text, std::int32_t& code)
 {
-    // Blanks around the number are accepted, as the old conversion did.
-    const auto b = text.find_first_not_of(" \t");
-    if (b == std::string::npos)
+    std::size_t digits = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (digits == text.size())
         return false;
-    const auto e = text.find_last_not_of(" \t");
-    const char* first = text.data() + b;
-    const char* last = text.data() + e + 1;
-    if (*first == '+')
-        ++first;
-    auto [ptr, ec] = std::from_chars(first, last, code);
-    return ec == std::errc() && ptr == last;
+    for (std::size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [ptr, ec] = std::from_chars(first, text.data() + text.size(), code);
+    return ec == std::errc() && ptr == text.data() + text.size();
 }
 
-std::string quoted(const std::string& s)
+std::string inQuotes(std::string_view s)
 {
-    return "\"" + s + "\"";
+    return "\"" + db::excerpt(s) + "\"";
+}
+
+/// Splits bytes into lines as they arrive and hands each to the parser.
+class LineReader {
+public:
+    explicit LineReader(const PrinterSink& sink)
+        : m_sink(sink)
+    {
+    }
+
+    /// Takes the next bytes of the file; false once reading must stop.
+    bool feed(std::string_view bytes)
+    {
+        for (char c : bytes) {
+            if (m_bom >= 0 && !startOfFile(c))
+                continue;
+            if (c == '\n' && m_afterCr) {
+                m_afterCr = false;
+                continue;
+            }
+            m_afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                if (!endLine())
+                    return false;
+                continue;
+            }
+            if (!append(c))
+                return false;
+        }
+        return true;
+    }
+
+    /// The end of the file: its last line may have no end of its own.
+    PrinterFileResult finish()
+    {
+        if (m_result.result != PrinterFileResult::Result::Read)
+            return m_result;
+        if (m_bom > 0)
+            replayBom();
+        if (!m_line.empty())
+            endLine();
+        return m_result;
+    }
+
+    PrinterFileResult fail(PrinterFileResult::Result result, std::string reason)
+    {
+        m_result.result = result;
+        m_result.reason = std::move(reason);
+        return m_result;
+    }
+
+private:
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+    // A byte-order mark says the file is UTF-8; it is not text. False while
+    // the byte belongs to it.
+    bool startOfFile(char c)
+    {
+        if (c == kBom[static_cast<std::size_t>(m_bom)]) {
+            if (++m_bom == static_cast<int>(kBom.size()))
+                m_bom = -1;
+            return false;
+        }
+        replayBom();
+        return true;
+    }
+
+    // The bytes that began like a byte-order mark were text after all.
+    void replayBom()
+    {
+        const auto matched = static_cast<std::size_t>(m_bom);
+        m_bom = -1;
+        for (char b : kBom.substr(0, matched))
+            append(b);
+    }
+
+    bool append(char c)
+    {
+        if (m_line.size() == kMaxPrinterLineBytes) {
+            fail(PrinterFileResult::Result::BadFile,
+                "la línea " + std::to_string(m_number + 1) + " tiene más de " + std::to_string(kMaxPrinterLineBytes)
+                    + " bytes");
+            return false;
+        }
+        m_line += c;
+        return true;
+    }
+
+    bool endLine()
+    {
+        ++m_number;
+        if (m_line.empty())
+            return true;
+        auto parsed = parsePrinterLine(m_line);
+        m_line.clear();
+        if (auto* reason = std::get_if<std::string>(&parsed)) {
+            m_result.result = PrinterFileResult::Result::BadLine;
+            m_result.line = m_number;
+            m_result.reason = std::move(*reason);
+            return false;
+        }
+        m_sink(std::get<PrinterLine>(parsed));
+        ++m_result.rows;
+        return true;
+    }
+
+    const PrinterSink& m_sink;
+    PrinterFileResult m_result;
+    std::string m_line;
+    int m_number = 0;
+    int m_bom = 0; // bytes of a byte-order mark seen at the start; -1 once past it
+    bool m_afterCr = false;
+};
+
+class File {
+public:
+    explicit File(const std::filesystem::path& path)
+        // Never blocks on a pipe; never takes a terminal.
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
+    {
+    }
+    ~File()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::string openFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "no se tiene permiso para leerlo";
+    case ELOOP:
+        return "es un enlace que no lleva a ningún archivo";
+    default:
+        return std::string("no se puede abrir (") + std::strerror(error) + ")";
+    }
 }
 
 } // namespace
 
-std::string toUtf8(const std::string& bytes)
+std::string toUtf8(std::string_view bytes)
 {
     if (isUtf8(bytes))
-        return bytes;
+        return std::string(bytes);
     static const char32_t high[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
         0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
@@ -102,50 +273,88 @@ std::string toUtf8(const std::string& bytes)
     return out;
 }
 
-std::variant<std::vector<PrinterLine>, PrinterFileError> parsePrinterFile(const std::string& bytes)
+std::variant<PrinterLine, std::string> parsePrinterLine(std::string_view bytes)
 {
-    const std::string text = toUtf8(bytes);
-    std::vector<PrinterLine> printers;
-    int lineNumber = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", i);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(i, end - i);
-        i = end;
-        if (i < text.size() && text[i] == '\r')
-            ++i;
-        if (i < text.size() && text[i] == '\n')
-            ++i;
-        ++lineNumber;
-        if (line.empty())
-            continue;
-
-        const auto bar = line.find('|');
-        const auto star = line.find('*');
-        if (bar == std::string::npos)
-            return PrinterFileError { lineNumber, "falta la barra \"|\" que separa el código de la descripción" };
-        if (star == std::string::npos)
-            return PrinterFileError { lineNumber, "falta el asterisco \"*\" que separa la descripción del tipo" };
-        if (star < bar)
-            return PrinterFileError { lineNumber, "el asterisco \"*\" está antes de la barra \"|\"" };
-
-        PrinterLine printer {};
-        const std::string code = line.substr(0, bar);
-        if (!parseCode(code, printer.code))
-            return PrinterFileError { lineNumber, "el código " + quoted(code) + " no es un número entero válido" };
-        printer.description = line.substr(bar + 1, star - bar - 1);
-        if (characters(printer.description) > kMaxDescription)
-            return PrinterFileError { lineNumber,
-                "la descripción tiene " + std::to_string(characters(printer.description))
-                    + " caracteres y el máximo es 255" };
-        printer.type = line.substr(star + 1);
-        if (characters(printer.type) > 1)
-            return PrinterFileError { lineNumber, "el tipo " + quoted(printer.type) + " debe ser un solo carácter" };
-        printers.push_back(std::move(printer));
+    const std::string line = toUtf8(bytes);
+    const auto bar = line.find('|');
+    const auto star = line.find('*');
+    if (bar == std::string::npos)
+        return std::string("falta la barra \"|\" que separa el código de la descripción");
+    if (star == std::string::npos)
+        return std::string("falta el asterisco \"*\" que separa la descripción del tipo");
+    if (star < bar)
+        return std::string("el asterisco \"*\" está antes de la barra \"|\"");
+    for (char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F)
+            return std::string("la línea contiene un carácter de control");
     }
-    return printers;
+
+    PrinterLine printer {};
+    const std::string_view text(line);
+    const std::string_view code = text.substr(0, bar);
+    if (!parseCode(code, printer.code))
+        return "el código " + inQuotes(code) + " no es un número entero válido";
+    printer.description = line.substr(bar + 1, star - bar - 1);
+    if (characters(printer.description) > kMaxDescription)
+        return "la descripción tiene " + std::to_string(characters(printer.description))
+            + " caracteres y el máximo es 255";
+    printer.type = line.substr(star + 1);
+    if (characters(printer.type) > 1)
+        return "el tipo " + inQuotes(printer.type) + " debe ser un solo carácter";
+    return printer;
+}
+
+PrinterFileResult readPrinterText(std::string_view bytes, const PrinterSink& sink)
+{
+    LineReader reader(sink);
+    if (bytes.size() > kMaxPrinterFileBytes)
+        return reader.fail(PrinterFileResult::Result::BadFile, "el archivo es demasiado grande");
+    reader.feed(bytes);
+    return reader.finish();
+}
+
+PrinterFileResult readPrinterFile(const std::filesystem::path& path, const PrinterSink& sink)
+{
+    LineReader reader(sink);
+    using Result = PrinterFileResult::Result;
+    const File file(path);
+    if (file.fd() < 0) {
+        if (errno == ENOENT)
+            return reader.fail(Result::Missing, "no existe");
+        return reader.fail(Result::BadFile, openFailure(errno));
+    }
+    struct stat info { };
+    if (::fstat(file.fd(), &info) != 0)
+        return reader.fail(Result::BadFile, openFailure(errno));
+    if (S_ISDIR(info.st_mode))
+        return reader.fail(Result::BadFile, "es una carpeta, no un archivo");
+    if (!S_ISREG(info.st_mode))
+        return reader.fail(Result::BadFile, "no es un archivo normal (es un dispositivo, una tubería o un socket)");
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxPrinterFileBytes)
+        return reader.fail(Result::BadFile,
+            "el archivo es demasiado grande (" + std::to_string(info.st_size) + " bytes; el máximo es "
+                + std::to_string(kMaxPrinterFileBytes) + ")");
+
+    std::string buffer(64 * 1024, '\0');
+    std::uintmax_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(file.fd(), buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return reader.fail(Result::BadFile, std::string("error al leerlo (") + std::strerror(errno) + ")");
+        }
+        if (n == 0)
+            break;
+        // A file that grows while it is read is bounded all the same.
+        total += static_cast<std::uintmax_t>(n);
+        if (total > kMaxPrinterFileBytes)
+            return reader.fail(Result::BadFile, "el archivo es demasiado grande");
+        if (!reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+            return reader.finish();
+    }
+    return reader.finish();
 }
 
 } // namespace tpv::data

@@ -1,14 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
-#include <vector>
 
 namespace tpv::data {
 
 /// The compatible-printer file: one printer a line, "code|description*type".
 inline constexpr const char* kPrinterFilePath = "c:\\quorvane\\tpv\\p.inf";
+
+/// A catalogue is a few thousand lines; anything far beyond is not one.
+inline constexpr std::uintmax_t kMaxPrinterFileBytes = 256u << 20;
+/// The longest line a printer can take: a code, 255 characters of up to
+/// four bytes each and a type, with room to spare.
+inline constexpr std::size_t kMaxPrinterLineBytes = 4096;
 
 struct PrinterLine {
     std::int32_t code;
@@ -16,20 +24,40 @@ struct PrinterLine {
     std::string type; // at most one character
 };
 
-struct PrinterFileError {
-    int line; // counted from 1, empty lines included
+/// How reading the printer file ended.
+struct PrinterFileResult {
+    enum class Result {
+        Read, // every line was handed on
+        Missing, // there is no file
+        BadFile, // not a file that can be read as one (a folder, a device, too big, a line too long)
+        BadLine, // a line is not a printer
+    };
+    Result result = Result::Read;
+    std::size_t rows = 0;
+    int line = 0; // the bad line, counted from 1, empty lines included
     std::string reason; // in the operator's language
 };
 
-/// Reads the whole file. Lines end with CR LF, CR or LF; empty lines are
-/// skipped; the first "|" ends the code and the first "*" the description.
-/// Text that is not UTF-8 is read in the Windows Western code page.
-/// A single bad line fails the whole file, so that nothing half-imported
-/// is ever left in the catalogue.
-std::variant<std::vector<PrinterLine>, PrinterFileError> parsePrinterFile(const std::string& bytes);
+/// Receives each printer as it is read.
+using PrinterSink = std::function<void(const PrinterLine&)>;
 
-/// Text of the Windows Western code page (1252) as UTF-8; UTF-8 text is
-/// returned as it is.
-std::string toUtf8(const std::string& bytes);
+/// Reads the printer file line by line, handing each printer to the sink;
+/// stops at the first bad line. The file must be a regular file of at most
+/// kMaxPrinterFileBytes, each line at most kMaxPrinterLineBytes. Lines end
+/// with CR LF, CR or LF; empty lines are skipped; a byte-order mark at the
+/// start is skipped.
+PrinterFileResult readPrinterFile(const std::filesystem::path& path, const PrinterSink& sink);
+
+/// The same rules for the text of a file already in memory.
+PrinterFileResult readPrinterText(std::string_view bytes, const PrinterSink& sink);
+
+/// One line, without its end: the first "|" ends the code, an optional
+/// sign and digits; the first "*" ends the description. A line that is not
+/// a printer gives the reason why.
+std::variant<PrinterLine, std::string> parsePrinterLine(std::string_view bytes);
+
+/// A line's text as UTF-8: a line that is valid UTF-8 is taken as it is,
+/// any other is read in the Windows Western code page (1252).
+std::string toUtf8(std::string_view bytes);
 
 } // namespace tpv::data

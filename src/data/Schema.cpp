@@ -4,8 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 
-#include <fstream>
-#include <sstream>
+#include <functional>
 
 namespace tpv::data {
 
@@ -39,6 +38,40 @@ void probeAgain(db::Recordset& rs, db::Connection& cn, const std::string& statem
     rs.close();
 }
 
+enum class Repair {
+    Made, // this program created or upgraded
+    MadeElsewhere, // another program did the same meanwhile
+    Abandoned, // the work chose to undo itself
+};
+
+/// Runs the statements of a creation or an upgrade in one transaction, so
+/// that they land whole or not at all, then repeats the probe. work says
+/// whether to keep what it did. When the statements fail because another
+/// program starting at the same time made the same change (the probe
+/// passes now), the change is taken as made; any other failure goes up to
+/// start-up.
+Repair repair(db::Recordset& rs, db::Connection& cn, const std::string& probeStatement, LockType lock,
+    const std::function<bool()>& work)
+{
+    try {
+        db::Transaction transaction(cn);
+        if (!work()) {
+            if (rs.isOpen())
+                rs.close();
+            return Repair::Abandoned;
+        }
+        transaction.commit();
+    } catch (const DbError&) {
+        if (rs.isOpen())
+            rs.close();
+        if (probe(rs, cn, probeStatement, lock) == 0)
+            return Repair::MadeElsewhere;
+        throw;
+    }
+    probeAgain(rs, cn, probeStatement, lock);
+    return Repair::Made;
+}
+
 } // namespace
 
 void comprobar_catalogo(WindowState& state, SchemaReport& report)
@@ -46,51 +79,53 @@ void comprobar_catalogo(WindowState& state, SchemaReport& report)
     const std::string statement = "SELECT * FROM con where catalogo = '1'";
     if (probe(state.rsMotor, state.cnMotor, statement, LockType::ReadOnly) != err::NoSuchColumn)
         return;
-    db::Transaction upgrade(state.cnMotor);
-    state.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
-    if (state.motorSQL)
-        state.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
-    else
-        state.cnMotor.execute("UPDATE con SET catalogo = ''");
-    upgrade.commit();
-    probeAgain(state.rsMotor, state.cnMotor, statement, LockType::ReadOnly);
-    report.changes.push_back("Añadida a con la columna catalogo");
+    const Repair done = repair(state.rsMotor, state.cnMotor, statement, LockType::ReadOnly, [&state] {
+        state.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
+        if (state.motorSQL)
+            state.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
+        else
+            state.cnMotor.execute("UPDATE con SET catalogo = ''");
+        return true;
+    });
+    if (done == Repair::Made)
+        report.changes.push_back(kCatalogoAdded);
 }
 
 PrinterImport cargar_impresoras_inf(WindowState& state)
 {
     PrinterImport result;
-    const auto path = db::drivePaths().resolve(kPrinterFilePath);
-    std::ifstream file;
-    if (path)
-        file.open(*path, std::ios::binary);
-    if (!file) {
-        result.result = PrinterImport::Result::FileMissing;
-        return result;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    auto parsed = parsePrinterFile(bytes.str());
-    if (auto* error = std::get_if<PrinterFileError>(&parsed)) {
-        result.result = PrinterImport::Result::BadLine;
-        result.line = error->line;
-        result.reason = error->reason;
-        return result;
-    }
-
     if (state.rsSistema.isOpen())
         state.rsSistema.close();
     state.rsSistema.open("SELECT * FROM printer", state.cnSistema, CursorType::Dynamic, LockType::Optimistic);
-    for (const PrinterLine& printer : std::get<std::vector<PrinterLine>>(parsed)) {
-        state.rsSistema.addNew();
-        state.rsSistema.setField("prncod", db::Value::integer(printer.code));
-        state.rsSistema.setField("prndes", db::Value::text(printer.description));
-        state.rsSistema.setField("prntipo", db::Value::text(printer.type));
-        state.rsSistema.update();
-        ++result.rows;
-    }
+    const auto path = db::drivePaths().resolve(kPrinterFilePath);
+    const PrinterFileResult read = path
+        ? readPrinterFile(*path,
+            [&state](const PrinterLine& printer) {
+                state.rsSistema.addNew();
+                state.rsSistema.setField("prncod", db::Value::integer(printer.code));
+                state.rsSistema.setField("prndes", db::Value::text(printer.description));
+                state.rsSistema.setField("prntipo", db::Value::text(printer.type));
+                state.rsSistema.update();
+            })
+        : PrinterFileResult { PrinterFileResult::Result::BadFile, 0, 0, "lleva fuera de la carpeta de las unidades" };
     state.rsSistema.close();
-    result.result = PrinterImport::Result::Imported;
+    result.rows = read.rows;
+    result.line = read.line;
+    result.reason = read.reason;
+    switch (read.result) {
+    case PrinterFileResult::Result::Read:
+        result.result = PrinterImport::Result::Imported;
+        break;
+    case PrinterFileResult::Result::Missing:
+        result.result = PrinterImport::Result::FileMissing;
+        break;
+    case PrinterFileResult::Result::BadFile:
+        result.result = PrinterImport::Result::BadFile;
+        break;
+    case PrinterFileResult::Result::BadLine:
+        result.result = PrinterImport::Result::BadLine;
+        break;
+    }
     return result;
 }
 
@@ -104,25 +139,17 @@ PrinterImport crear_tabla_printer(WindowState& state, SchemaReport& report)
     // file leaves no half-filled catalogue behind, and the next start
     // imports the corrected file.
     PrinterImport import;
-    {
-        db::Transaction creation(state.cnSistema);
-        try {
-            state.cnSistema.execute("CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))");
-            import = cargar_impresoras_inf(state);
-        } catch (...) {
-            if (state.rsSistema.isOpen())
-                state.rsSistema.close();
-            throw;
-        }
-        if (import.result == PrinterImport::Result::BadLine)
-            return import;
-        creation.commit();
-    }
+    const Repair done = repair(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly, [&] {
+        state.cnSistema.execute("CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))");
+        import = cargar_impresoras_inf(state);
+        return import.result != PrinterImport::Result::BadLine && import.result != PrinterImport::Result::BadFile;
+    });
+    if (done != Repair::Made)
+        return done == Repair::Abandoned ? import : PrinterImport {};
     report.changes.push_back("Creada la tabla printer");
     if (import.result == PrinterImport::Result::Imported)
         report.changes.push_back(
             "Importadas " + std::to_string(import.rows) + " impresoras de " + std::string(kPrinterFilePath));
-    probeAgain(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly);
     return import;
 }
 
@@ -132,26 +159,24 @@ void crear_tabla_pconfig(WindowState& state, SchemaReport& report)
     const long error = probe(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly);
     if (error != err::NoSuchTable && error != err::NoSuchColumn)
         return;
-    // Each upgrade lands whole or not at all: a column added but not
-    // filled would be taken as done by the next start.
-    db::Transaction upgrade(state.cnSistema);
-    const char* change = nullptr;
-    if (error == err::NoSuchTable) {
-        state.cnSistema.execute(
-            "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
-            "VARCHAR(1),pconfCajPuerto VARCHAR(1),pconflogo BIT, pconfsiempre BIT, pconfidioma VARCHAR(1),Enviarsp "
-            "BIT, Suprcargos BIT)");
-        change = "Creada la tabla pconfig";
-    } else {
-        // pconfsiempre and pconfidioma came together: one tells of both.
-        state.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfsiempre BIT");
-        state.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfidioma TEXT(1)");
-        state.cnSistema.execute("UPDATE pconfig SET pconfsiempre = 0, pconfidioma = '0'");
-        change = "Añadidas a pconfig las columnas pconfsiempre y pconfidioma";
-    }
-    upgrade.commit();
-    report.changes.push_back(change);
-    probeAgain(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly);
+    const bool create = error == err::NoSuchTable;
+    const Repair done = repair(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly, [&state, create] {
+        if (create) {
+            state.cnSistema.execute(
+                "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
+                "VARCHAR(1),pconfCajPuerto VARCHAR(1),pconflogo BIT, pconfsiempre BIT, pconfidioma "
+                "VARCHAR(1),Enviarsp BIT, Suprcargos BIT)");
+        } else {
+            // pconfsiempre and pconfidioma came together: one tells of both.
+            state.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfsiempre BIT");
+            state.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfidioma TEXT(1)");
+            state.cnSistema.execute("UPDATE pconfig SET pconfsiempre = 0, pconfidioma = '0'");
+        }
+        return true;
+    });
+    if (done == Repair::Made)
+        report.changes.push_back(
+            create ? "Creada la tabla pconfig" : "Añadidas a pconfig las columnas pconfsiempre y pconfidioma");
 }
 
 void actualizar_pconfig(WindowState& state, SchemaReport& report)
@@ -185,12 +210,13 @@ void actualizar_pconfig(WindowState& state, SchemaReport& report)
             continue;
         if (error != err::NoSuchColumn)
             return;
-        db::Transaction transaction(state.cnSistema);
-        for (const char* statement : upgrade.statements)
-            state.cnSistema.execute(statement);
-        transaction.commit();
-        report.changes.push_back(upgrade.change);
-        probeAgain(state.rsSistema, state.cnSistema, upgrade.probe, LockType::Optimistic);
+        const Repair done = repair(state.rsSistema, state.cnSistema, upgrade.probe, LockType::Optimistic, [&] {
+            for (const char* statement : upgrade.statements)
+                state.cnSistema.execute(statement);
+            return true;
+        });
+        if (done == Repair::Made)
+            report.changes.push_back(upgrade.change);
     }
 }
 
@@ -199,10 +225,13 @@ void crear_tabla_bascula(WindowState& state, SchemaReport& report)
     const std::string statement = "SELECT * FROM bascula ";
     if (probe(state.rsBascula, state.cnSistema, statement, LockType::ReadOnly) != err::NoSuchTable)
         return;
-    state.cnSistema.execute(
-        "CREATE TABLE bascula (BasCod INT,BasCom INT,BasVel INT,BasBd  INT,BasPar VARCHAR(1),BasStop INT)");
-    report.changes.push_back("Creada la tabla bascula");
-    probeAgain(state.rsBascula, state.cnSistema, statement, LockType::ReadOnly);
+    const Repair done = repair(state.rsBascula, state.cnSistema, statement, LockType::ReadOnly, [&state] {
+        state.cnSistema.execute(
+            "CREATE TABLE bascula (BasCod INT,BasCom INT,BasVel INT,BasBd  INT,BasPar VARCHAR(1),BasStop INT)");
+        return true;
+    });
+    if (done == Repair::Made)
+        report.changes.push_back("Creada la tabla bascula");
 }
 
 } // namespace tpv::data

@@ -13,6 +13,9 @@ struct SchemaReport {
     std::vector<std::string> changes;
 };
 
+/// The change a check run lists when con gets its column catalogo.
+inline constexpr const char* kCatalogoAdded = "Añadida a con la columna catalogo";
+
 /// Makes sure con has its column catalogo (for a Jet engine; a SQL engine
 /// was upgraded while its setting was read).
 void comprobar_catalogo(WindowState& state, SchemaReport& report);
@@ -23,6 +26,7 @@ struct PrinterImport {
         TableFound, // printer existed (or could not be probed): nothing done
         Imported, // created and filled from the printer file
         FileMissing, // created, left empty: there is no printer file
+        BadFile, // the file cannot be read as one: nothing imported, table not created
         BadLine, // the file has a bad line: nothing imported, table not created
     };
     Result result = Result::TableFound;

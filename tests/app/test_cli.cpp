@@ -1,67 +1,13 @@
 // The command line: a new installation, the check run and the trace.
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include "support/Cli.h"
+
 #include <fstream>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sstream>
 
-namespace {
-
-struct Outcome {
-    int status;
-    std::string output;
-};
-
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tpvconf-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
-    Outcome tpvconf(const std::string& arguments) const
-    {
-        const char* binary = std::getenv("TPVCONF_BINARY");
-        const std::string command
-            = std::string(binary ? binary : "tpvconf") + " --drive-root '" + root.string() + "' " + arguments + " 2>&1";
-        Outcome run { -1, {} };
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        std::array<char, 4096> buffer {};
-        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-            run.output.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
-    }
-
-    std::filesystem::path root;
-};
-
-// Lays out a database file with the sqlite3 library, as another program would.
-void sqlite(const std::filesystem::path& file, const char* statements)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-} // namespace
+using tpv::test::Cli;
+using tpv::test::has;
+using tpv::test::Outcome;
+using tpv::test::sqlite;
 
 TEST_F(Cli, InitLaysOutAnInstallationAndNeverOverwrites)
 {

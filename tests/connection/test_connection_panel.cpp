@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace tpv;
 using Rows = std::vector<std::vector<std::string>>;
@@ -220,6 +223,49 @@ TEST_F(Panel, TheConnectionTestButton)
     // With no catalogue there is nothing to test.
     field("txtCatalogo")->clear();
     EXPECT_FALSE(test->isEnabled());
+}
+
+TEST_F(Panel, NamesThatStepOutOfTheirKeysAreNeverSent)
+{
+    // A port of our own that counts who knocks.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    socklen_t length = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
+    const std::string elsewhere = "127.0.0.1," + std::to_string(ntohs(addr.sin_port));
+
+    struct Case {
+        std::string server, catalog;
+    } cases[] = {
+        { test::pgServer(), "QRVN001;Server=" + elsewhere },
+        { "NOWHERE", "QRVN001;Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB;y=" },
+        { "{" + test::pgServer(), "QRVN001" },
+        { test::pgServer(), "QRVN001\tX" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server + " / " + c.catalog);
+        open("2", test::pgServer());
+        const Rows before = con();
+        field("txtServSQL")->setText(QString::fromStdString(c.server));
+        field("txtCatalogo")->setText(QString::fromStdString(c.catalog));
+        s->click("cmdprobarCon");
+        EXPECT_EQ(label(), QStringLiteral("No conectado"));
+        EXPECT_FALSE(s->start->window->state().cnDatos.isOpen());
+
+        confirmFromKeyboard();
+        ASSERT_EQ(s->host().messages.size(), 1u);
+        EXPECT_EQ(s->host().messages[0].text,
+            "El servidor y el catálogo no pueden contener los caracteres ; = { } ni caracteres de control.");
+        EXPECT_EQ(s->host().messages[0].title, "Atención");
+        EXPECT_FALSE(confirmed());
+        EXPECT_EQ(con(), before);
+    }
+    EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a login went to the port typed in the catalogue";
+    ::close(listener);
 }
 
 TEST_F(Panel, TheTestReadsTheDriveLetterFirst)

@@ -62,6 +62,10 @@ TEST(BrowserAnswers, WhatEachAnswerAnnounces)
                 + "ServerName;OK;InstanceName;B;;"),
             { "OK\\B" } },
         { "a name over 255 characters", datagram("ServerName;" + std::string(300, 'X') + ";InstanceName;A;;"), {} },
+        { "names that would step out of a connection string",
+            datagram("ServerName;CAJA=1;InstanceName;A;;ServerName;{CAJA;InstanceName;B;;"
+                     "ServerName;CAJA;InstanceName;C};;ServerName;OK;InstanceName;D;;"),
+            { "OK\\D" } },
         { "too short to hold a length", std::string("\x05\x01", 2), {} },
     };
     for (const auto& c : cases)
@@ -116,6 +120,27 @@ TEST(Discovery, NobodyAnsweringGivesOneEmptyNameWithinTheBound)
     EXPECT_EQ(names, Names { "" });
     // The wait is bounded (600 ms at most); the margin is for loaded machines.
     EXPECT_LT(took, std::chrono::milliseconds(1200));
+}
+
+TEST(Discovery, AFloodOfAnswersIsBoundedInNamesAndTime)
+{
+    // Forty full datagrams of names never seen before, as fast as loopback
+    // takes them.
+    std::vector<std::string> flood;
+    for (int d = 0; d < 40; ++d) {
+        std::vector<std::pair<std::string, std::string>> instances;
+        for (int i = 0; i < 800; ++i) // 60 KB: a full datagram
+            instances.emplace_back("H" + std::to_string(d), "I" + std::to_string(i));
+        flood.push_back(BrowserResponder::answer(instances));
+    }
+    BrowserResponder responder(flood);
+    const auto start = std::chrono::steady_clock::now();
+    const Names names = AvailibleSQLServers({ responder.target() });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(names.size(), 1000u);
+    EXPECT_EQ(names.front(), "H0\\I0");
+    // 1.5 s at most, with a margin for loaded machines.
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
 }
 
 TEST(Discovery, NamesInTheOrderFoundWithoutDuplicates)

@@ -1,21 +1,56 @@
 // Reading the compatible-printer file.
 #include "data/PrinterFile.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tpv::data;
+using Result = PrinterFileResult::Result;
 
 namespace {
 
+struct Read {
+    PrinterFileResult result;
+    std::vector<PrinterLine> printers;
+};
+
+Read read(std::string_view text)
+{
+    Read r;
+    r.result = readPrinterText(text, [&r](const PrinterLine& p) { r.printers.push_back(p); });
+    return r;
+}
+
 std::vector<PrinterLine> good(const std::string& text)
 {
-    auto parsed = parsePrinterFile(text);
-    if (auto* error = std::get_if<PrinterFileError>(&parsed)) {
-        ADD_FAILURE() << "line " << error->line << ": " << error->reason;
-        return {};
-    }
-    return std::get<std::vector<PrinterLine>>(parsed);
+    Read r = read(text);
+    EXPECT_EQ(r.result.result, Result::Read) << "line " << r.result.line << ": " << r.result.reason;
+    EXPECT_EQ(r.result.rows, r.printers.size());
+    return r.printers;
 }
+
+/// A folder of its own for files of every kind.
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tpvconf-pinf-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    Read readFile(const std::filesystem::path& path)
+    {
+        Read r;
+        r.result = readPrinterFile(path, [&r](const PrinterLine& p) { r.printers.push_back(p); });
+        return r;
+    }
+
+    std::filesystem::path dir;
+};
 
 } // namespace
 
@@ -31,9 +66,10 @@ TEST(PrinterFile, LinesAndTheirFields)
         { "12|Serie|Ticket*1", 12, "Serie|Ticket", "1" }, // only the first bar separates
         { "3|*2", 3, "", "2" },
         { "4| Epson TM-T88 *1", 4, " Epson TM-T88 ", "1" }, // blanks belong to the description
-        { " 5 |Blancos*0", 5, "Blancos", "0" }, // blanks around the code are accepted
+        { "+5|Signo*0", 5, "Signo", "0" },
         { "-2147483648|Min*0", -2147483648, "Min", "0" },
         { "2147483647|Max*", 2147483647, "Max", "" },
+        { "6|Con\ttabulador*0", 6, "Con\ttabulador", "0" },
     };
     for (const auto& c : cases) {
         const auto printers = good(c.line);
@@ -68,18 +104,48 @@ TEST(PrinterFile, LineEndsEmptyLinesAndOrder)
     EXPECT_EQ(many.back().code, 40);
 }
 
-TEST(PrinterFile, TheWesternCodePageAndUtf8)
+TEST(PrinterFile, EachLineIsDecodedOnItsOwn)
 {
-    const auto latin = good("9|Impresora t\xe9rmica \x80*0"); // Windows-1252
-    ASSERT_EQ(latin.size(), 1u);
-    EXPECT_EQ(latin[0].description, "Impresora t\xc3\xa9rmica \xe2\x82\xac");
-    const auto utf8 = good("9|Impresora t\xc3\xa9rmica*\xc3\xb1");
-    ASSERT_EQ(utf8.size(), 1u);
-    EXPECT_EQ(utf8[0].description, "Impresora t\xc3\xa9rmica");
-    EXPECT_EQ(utf8[0].type, "\xc3\xb1"); // one character, two bytes
+    struct Case {
+        std::string line;
+        std::string description; // as stored, UTF-8
+    } cases[] = {
+        { "9|Impresora t\xe9rmica \x80*0", "Impresora t\xc3\xa9rmica \xe2\x82\xac" }, // Windows-1252
+        { "9|Impresora t\xc3\xa9rmica*0", "Impresora t\xc3\xa9rmica" }, // UTF-8
+        // Not UTF-8 (an overlong form, a surrogate, past U+10FFFF, a cut
+        // sequence): read in the Western code page, never stored as is.
+        { "9|a\xc0\xaf*0", "a\xc3\x80\xc2\xaf" },
+        { "9|a\xed\xa0\x80*0", "a\xc3\xad\xc2\xa0\xe2\x82\xac" },
+        { "9|a\xf5\x80\x80\x80*0", "a\xc3\xb5\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac" },
+        { "9|a\xc3*0", "a\xc3\x83" },
+    };
+    for (const auto& c : cases) {
+        const auto printers = good(c.line);
+        ASSERT_EQ(printers.size(), 1u);
+        EXPECT_EQ(printers[0].description, c.description) << c.line;
+    }
+    // One line in the Western code page leaves the accents of the others be.
+    const auto mixed = good("1|Cami\xc3\xb3n*0\r\n2|T\xe9rmica*0\r\n3|Ma\xc3\xb1\x61na*\xc3\xb1");
+    ASSERT_EQ(mixed.size(), 3u);
+    EXPECT_EQ(mixed[0].description, "Cami\xc3\xb3n");
+    EXPECT_EQ(mixed[1].description, "T\xc3\xa9rmica");
+    EXPECT_EQ(mixed[2].description, "Ma\xc3\xb1\x61na");
+    EXPECT_EQ(mixed[2].type, "\xc3\xb1"); // one character, two bytes
+
+    // A byte-order mark starts the file without being part of line 1.
+    const auto marked = good("\xEF\xBB\xBF"
+                             "1|Uno*0\r\n");
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].code, 1);
+    EXPECT_TRUE(good("\xEF\xBB\xBF").empty());
+    // Bytes that only begin like one are text.
+    EXPECT_EQ(read("\xEF\xBB"
+                   "1|Uno*0")
+                  .result.result,
+        Result::BadLine);
 }
 
-TEST(PrinterFile, ABadLineFailsTheWholeFileWithItsNumberAndReason)
+TEST(PrinterFile, ABadLineStopsTheReadingWithItsNumberAndReason)
 {
     const std::string longest(255, 'x');
     struct Case {
@@ -94,15 +160,74 @@ TEST(PrinterFile, ABadLineFailsTheWholeFileWithItsNumberAndReason)
         { "|Sin codigo*0", 1, "no es un número" },
         { "2147483648|Demasiado*0", 1, "no es un número" },
         { "1.5|Decimal*0", 1, "no es un número" },
+        { "+-5|Dos signos*0", 1, "\"+-5\"" },
+        { " 5|Blanco delante*0", 1, "no es un número" },
+        { "5 |Blanco detras*0", 1, "no es un número" },
+        { "+|Solo signo*0", 1, "no es un número" },
         { "1|" + longest + "x*0", 1, "256 caracteres" },
         { "1|A*01", 1, "un solo carácter" },
+        { std::string("1|A\0B*0", 7), 1, "carácter de control" },
     };
     for (const auto& c : cases) {
-        auto parsed = parsePrinterFile(c.text);
-        const auto* error = std::get_if<PrinterFileError>(&parsed);
-        ASSERT_NE(error, nullptr) << c.text;
-        EXPECT_EQ(error->line, c.line) << c.text;
-        EXPECT_NE(error->reason.find(c.reasonHas), std::string::npos) << c.text << " -> " << error->reason;
+        const Read r = read(c.text);
+        EXPECT_EQ(r.result.result, Result::BadLine) << c.text;
+        EXPECT_EQ(r.result.line, c.line) << c.text;
+        EXPECT_NE(r.result.reason.find(c.reasonHas), std::string::npos) << c.text << " -> " << r.result.reason;
     }
     EXPECT_EQ(good("1|" + longest + "*0").at(0).description.size(), 255u);
+
+    // The lines before the bad one were handed on; nothing after it.
+    const Read r = read("1|A*0\r\n2|B*0\r\nmal\r\n4|D*0\r\n");
+    EXPECT_EQ(r.printers.size(), 2u);
+    EXPECT_EQ(r.result.rows, 2u);
+
+    // A message quotes at most 80 characters of what it finds wrong.
+    const Read longCode = read(std::string(1000, '9') + "x|A*0");
+    EXPECT_EQ(longCode.result.result, Result::BadLine);
+    EXPECT_LT(longCode.result.reason.size(), 140u) << longCode.result.reason;
+    EXPECT_NE(longCode.result.reason.find(std::string(80, '9') + "…\""), std::string::npos) << longCode.result.reason;
+}
+
+TEST(PrinterFile, ALineBeyondTheBoundIsABadFile)
+{
+    // A field of megabytes is never read whole, nor quoted.
+    const Read r = read("1|" + std::string(20u << 20, 'x') + "*0");
+    EXPECT_EQ(r.result.result, Result::BadFile);
+    EXPECT_NE(r.result.reason.find("la línea 1 tiene más de 4096 bytes"), std::string::npos) << r.result.reason;
+    EXPECT_LT(r.result.reason.size(), 200u);
+    EXPECT_TRUE(r.printers.empty());
+}
+
+TEST_F(Files, OnlyARegularFileOfBoundedSizeIsRead)
+{
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_symlink(dir / "loop", dir / "loop");
+    {
+        std::ofstream big(dir / "big", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(kMaxPrinterFileBytes));
+        big.put('\n');
+    }
+    std::ofstream(dir / "good", std::ios::binary) << "1|Uno*0\r\n2|Dos*1";
+
+    struct Case {
+        const char* name;
+        Result result;
+        const char* reasonHas;
+    } cases[] = {
+        { "missing", Result::Missing, "" },
+        { "folder", Result::BadFile, "carpeta" },
+        { "fifo", Result::BadFile, "no es un archivo normal" },
+        { "zero", Result::BadFile, "no es un archivo normal" },
+        { "loop", Result::BadFile, "enlace" },
+        { "big", Result::BadFile, "demasiado grande" },
+        { "good", Result::Read, "" },
+    };
+    for (const auto& c : cases) {
+        const Read r = readFile(dir / c.name);
+        EXPECT_EQ(r.result.result, c.result) << c.name;
+        EXPECT_NE(r.result.reason.find(c.reasonHas), std::string::npos) << c.name << " -> " << r.result.reason;
+        EXPECT_EQ(r.printers.size(), c.result == Result::Read ? 2u : 0u) << c.name;
+    }
 }

@@ -99,3 +99,50 @@ TEST(OdbcFreeTds, NothingListeningFailsWithinTheLoginTimeout)
     EXPECT_EQ(openError(sqlString("127.0.0.1," + std::to_string(closedPort()))), db::err::CannotOpen);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3 + 2));
 }
+
+TEST_F(OdbcPostgres, ValuesBeyondTheirTypeAreConversionErrors)
+{
+    db::Connection cn;
+    cn.open(sqlString(test::pgServer()));
+    struct Case {
+        const char* statement;
+        long number;
+    } cases[] = {
+        { "SELECT CAST('1e400' AS NUMERIC) AS v", db::err::Overflow },
+        { "SELECT CAST('-1e400' AS NUMERIC) AS v", db::err::Overflow },
+        { "SELECT CAST(12.5 AS NUMERIC) AS v", 0 },
+    };
+    for (const auto& c : cases) {
+        db::Recordset rs;
+        long number = 0;
+        try {
+            rs.open(c.statement, cn);
+            EXPECT_EQ(rs.field("v").toNumber(), 12.5) << c.statement;
+        } catch (const DbError& e) {
+            number = e.number();
+        }
+        EXPECT_EQ(number, c.number) << c.statement;
+    }
+}
+
+TEST_F(OdbcPostgres, AStatementHeldUpBehindALockGivesUp)
+{
+    db::ProviderSettings settings = db::providerSettings();
+    settings.queryTimeoutSeconds = 1;
+    db::configureProviders(settings);
+    // Another program holds the table in a transaction of its own.
+    db::Connection other;
+    other.open(sqlString(test::pgServer()));
+    other.beginTrans();
+    other.execute("LOCK TABLE icierre IN ACCESS EXCLUSIVE MODE");
+
+    db::Connection cn;
+    cn.open(sqlString(test::pgServer()));
+    db::Recordset rs;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(rs.open("SELECT Nomtpv, telecomanda FROM icierre WHERE cierreCod = '5'", cn), DbError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    other.rollbackTrans();
+    rs.open("SELECT Nomtpv, telecomanda FROM icierre WHERE cierreCod = '5'", cn);
+    EXPECT_FALSE(rs.eof());
+}

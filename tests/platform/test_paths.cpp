@@ -37,24 +37,74 @@ TEST(DrivePaths, MatchesEachComponentWithoutRegardToCase)
 
 TEST(ConnectionStrings, KeysAndValuesWithoutTheirBlanks)
 {
-    auto keys = parseConnectionString("Provider=SQLNCLI;Server=SRV\\SQL2008;Database=QRVN001;Uid=quorvane; Pwd=PLUD6;");
+    auto keys
+        = *parseConnectionString("Provider=SQLNCLI;Server=SRV\\SQL2008;Database=QRVN001;Uid=quorvane; Pwd=PLUD6;");
     EXPECT_EQ(keys["provider"], "SQLNCLI");
     EXPECT_EQ(keys["server"], "SRV\\SQL2008");
     EXPECT_EQ(keys["database"], "QRVN001");
     EXPECT_EQ(keys["uid"], "quorvane");
     EXPECT_EQ(keys["pwd"], "PLUD6");
-    keys = parseConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
+    keys = *parseConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
     EXPECT_EQ(keys["data source"], "C:\\quorvane\\tpv\\QRVNSYS.MDB");
-    keys = parseConnectionString("Pwd={a;b}}c};Uid=x");
+    keys = *parseConnectionString("Pwd={a;b}}c};Uid=x");
     EXPECT_EQ(keys["pwd"], "a;b}c");
     EXPECT_EQ(keys["uid"], "x");
+}
+
+TEST(ConnectionStrings, TextThatLeavesItsKeyMakesTheStringMalformed)
+{
+    auto sql = [](const std::string& server, const std::string& catalog) {
+        return "Provider=SQLNCLI;Server=" + server + ";Database=" + catalog + ";Uid=quorvane; Pwd=PLUD6;";
+    };
+    const std::string malformed[] = {
+        sql("CAJA", "QRVN001;Server=127.0.0.1,47222"), // a second server
+        sql("NOWHERE", "QRVN001;Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB;y="),
+        sql("{CAJA", "QRVN001"), // a brace that swallows the rest
+        "Provider=SQLNCLI;PROVIDER=SQLNCLI", // keys compare without regard to case
+    };
+    for (const auto& text : malformed)
+        EXPECT_FALSE(parseConnectionString(text)) << text;
+    EXPECT_TRUE(parseConnectionString(sql("CAJA\\SQLEXPRESS", "QRVN001")));
+    EXPECT_TRUE(parseConnectionString(sql("127.0.0.1,1433", "")));
+
+    for (const char* plain : { "CAJA", "CAJA\\SQLEXPRESS", "127.0.0.1,1433", "Año 2000", "" })
+        EXPECT_TRUE(isPlainValue(plain)) << plain;
+    for (const char* refused : { "a;b", "a=b", "{a", "a}", "a\tb", "a\nb", "a\x7f" })
+        EXPECT_FALSE(isPlainValue(refused)) << refused;
+}
+
+TEST(DrivePaths, NothingLeavesTheDriveFolder)
+{
+    const auto root = std::filesystem::temp_directory_path() / "tpvconf-escape-test";
+    std::filesystem::remove_all(root);
+    // An upper-case drive folder, a share mounted through a link, a link
+    // that leads out of its drive and a link loop.
+    std::filesystem::create_directories(root / "C" / "quorvane" / "tpv");
+    std::filesystem::create_directories(root / "share" / "quorvane" / "tpv");
+    std::filesystem::create_directories(root / "outside");
+    std::filesystem::create_directory_symlink(root / "share", root / "f");
+    std::filesystem::create_symlink("/dev/zero", root / "C" / "quorvane" / "tpv" / "p.inf");
+    std::filesystem::create_directory_symlink(root / "outside", root / "C" / "quorvane" / "out");
+    std::filesystem::create_directory_symlink(root / "C" / "loop", root / "C" / "loop");
+    const DrivePaths paths(root);
+
+    EXPECT_EQ(paths.resolve("C:\\..\\..\\..\\outside\\x.MDB"), root / "C" / "outside" / "x.MDB");
+    EXPECT_EQ(paths.resolve("c:\\quorvane\\..\\..\\quorvane\\tpv\\QRVNSYS.MDB"),
+        root / "C" / "quorvane" / "tpv" / "QRVNSYS.MDB");
+    EXPECT_EQ(paths.resolve("F:\\quorvane\\tpv\\QRVN001.MDB"), root / "f" / "quorvane" / "tpv" / "QRVN001.MDB");
+    // The stored drive letter of the business database, tampered with.
+    EXPECT_EQ(paths.resolve("C:\\..\\..:\\quorvane\\tpv\\QRVN001.MDB"),
+        root / "C" / "..:" / "quorvane" / "tpv" / "QRVN001.MDB");
+    for (const char* escapes : { "C:\\quorvane\\tpv\\p.inf", "C:\\quorvane\\out\\x.MDB", "C:\\loop\\x.MDB" })
+        EXPECT_FALSE(paths.resolve(escapes)) << escapes;
+    std::filesystem::remove_all(root);
 }
 
 TEST(ConnectionStrings, SqlServerTextBecomesTheDriversKeys)
 {
     auto odbc = [](const std::string& server, const std::string& driver) {
         return odbcConnectionString(
-            parseConnectionString("Provider=SQLNCLI;Server=" + server + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;"),
+            *parseConnectionString("Provider=SQLNCLI;Server=" + server + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;"),
             driver);
     };
     EXPECT_EQ(odbc("127.0.0.1,5432", "PostgreSQL Unicode"),

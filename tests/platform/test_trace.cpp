@@ -18,6 +18,11 @@ TEST(Trace, PasswordsAreMasked)
     EXPECT_EQ(trace::maskPasswords("UID=a;PWD={x;y}};z};Port=1"), "UID=a;PWD=***;Port=1");
     EXPECT_EQ(trace::maskPasswords("password = secret"), "password = ***");
     EXPECT_EQ(trace::maskPasswords("SELECT * FROM con"), "SELECT * FROM con");
+    EXPECT_EQ(trace::maskPasswords("Pwd={never closed"), "Pwd=***");
+    EXPECT_EQ(trace::maskPasswords("mypwd=x;PASSWORD=y"), "mypwd=x;PASSWORD=***");
+    // Any length, in one pass.
+    const std::string longLine = "password=" + std::string(400000, 'x') + ";Uid=u";
+    EXPECT_EQ(trace::maskPasswords(longLine), "password=***;Uid=u");
 }
 
 TEST(Trace, OneTimestampedLineForEachEvent)
@@ -32,7 +37,8 @@ TEST(Trace, OneTimestampedLineForEachEvent)
         cn.execute("UPDATE con SET ConTipo = '0'");
     }
     trace::message("info", "Quorvane", "line one\nline two");
-    trace::sql("SRV/QRVN001", "login Pwd=PLUD6;");
+    trace::connection("Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=PLUD6;");
+    trace::message("critical", "Configurador TPV", "Error 1: " + std::string(40000, 'y') + " password=PLUD6");
     trace::end(1);
     trace::close();
 
@@ -40,12 +46,15 @@ TEST(Trace, OneTimestampedLineForEachEvent)
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 6u);
     const std::regex time(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )");
     for (const auto& line : lines)
-        EXPECT_TRUE(std::regex_search(line, time)) << line;
-    EXPECT_EQ(lines[0].substr(25), "SQL C:\\quorvane\\tpv\\QRVNSYS.MDB UPDATE con SET ConTipo = '0'");
-    EXPECT_EQ(lines[1].substr(25), "MSG info Quorvane | line one\\nline two");
-    EXPECT_EQ(lines[2].substr(25), "SQL SRV/QRVN001 login Pwd=***;");
-    EXPECT_EQ(lines[3].substr(25), "END 1");
+        EXPECT_TRUE(std::regex_search(line.substr(0, 30), time)) << line.substr(0, 80);
+    EXPECT_EQ(lines[0].substr(25), "CON Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
+    EXPECT_EQ(lines[1].substr(25), "SQL C:\\quorvane\\tpv\\QRVNSYS.MDB UPDATE con SET ConTipo = '0'");
+    EXPECT_EQ(lines[2].substr(25), "MSG info Quorvane | line one\\nline two");
+    EXPECT_EQ(lines[3].substr(25), "CON Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=***;");
+    EXPECT_EQ(
+        lines[4].size(), 25 + 40000 + std::string("MSG critical Configurador TPV | Error 1:  password=***").size());
+    EXPECT_EQ(lines[5].substr(25), "END 1");
 }

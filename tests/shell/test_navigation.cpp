@@ -184,3 +184,17 @@ TEST(Navigation, ADatabaseErrorWhileSwitchingIsReportedAndTheWindowStaysUsable)
     s.click("PushButton3");
     expectState(s, State::Scales, "after the error");
 }
+
+TEST(Navigation, AnUnexpectedErrorInAHandlerIsShownAndTheWindowStaysUsable)
+{
+    test::Started s;
+    reach(s, State::Ready);
+    // A handler that fails in a way no one foresaw.
+    ui::guarded([] { throw std::length_error("basic_string::_M_create"); });
+    ASSERT_EQ(s.host().messages.size(), 1u);
+    EXPECT_EQ(s.host().messages[0].text, "Error 51: basic_string::_M_create");
+    EXPECT_EQ(s.host().messages[0].icon, ui::Icon::Critical);
+    EXPECT_FALSE(s.host().ended);
+    s.click("PushButton1");
+    expectState(s, State::Printers, "after the error");
+}

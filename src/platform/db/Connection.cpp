@@ -6,6 +6,7 @@
 #include "platform/db/OdbcBackend.h"
 #include "platform/db/SqliteBackend.h"
 #include "platform/db/Text.h"
+#include "platform/trace/Trace.h"
 
 namespace tpv::db {
 namespace {
@@ -26,7 +27,12 @@ void Connection::open(const std::string& connectionString, const std::string& /*
 {
     if (m_backend)
         throw DbError(err::ObjectOpen, "Operation is not allowed when the object is open.");
-    const auto keys = parseConnectionString(connectionString);
+    const auto parsed = parseConnectionString(connectionString);
+    if (!parsed)
+        throw DbError(
+            err::CannotOpen, "The connection string is malformed: a key is given twice or a brace is not closed.");
+    const auto& keys = *parsed;
+    trace::connection(connectionString);
     const auto provider = keys.find("provider");
     const std::string name = toLower(provider == keys.end() ? std::string() : provider->second);
 

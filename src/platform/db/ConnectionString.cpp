@@ -3,7 +3,6 @@
 #include "platform/db/Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tpv::db {
 namespace {
@@ -19,7 +18,7 @@ std::string trim(const std::string& s)
 
 } // namespace
 
-std::map<std::string, std::string> parseConnectionString(const std::string& text)
+std::optional<std::map<std::string, std::string>> parseConnectionString(const std::string& text)
 {
     std::map<std::string, std::string> out;
     std::size_t i = 0;
@@ -27,8 +26,7 @@ std::map<std::string, std::string> parseConnectionString(const std::string& text
         const auto eq = text.find('=', i);
         if (eq == std::string::npos)
             break;
-        std::string key = trim(text.substr(i, eq - i));
-        key = toLower(key);
+        const std::string key = toLower(trim(text.substr(i, eq - i)));
         std::size_t j = eq + 1;
         while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
             ++j;
@@ -36,6 +34,7 @@ std::map<std::string, std::string> parseConnectionString(const std::string& text
         if (j < text.size() && text[j] == '{') {
             // {...} with }} standing for one }
             ++j;
+            bool closed = false;
             while (j < text.size()) {
                 if (text[j] == '}') {
                     if (j + 1 < text.size() && text[j + 1] == '}') {
@@ -44,10 +43,13 @@ std::map<std::string, std::string> parseConnectionString(const std::string& text
                         continue;
                     }
                     ++j;
+                    closed = true;
                     break;
                 }
                 value += text[j++];
             }
+            if (!closed)
+                return std::nullopt;
             const auto semi = text.find(';', j);
             i = semi == std::string::npos ? text.size() : semi + 1;
         } else {
@@ -55,10 +57,22 @@ std::map<std::string, std::string> parseConnectionString(const std::string& text
             value = trim(text.substr(j, semi == std::string::npos ? std::string::npos : semi - j));
             i = semi == std::string::npos ? text.size() : semi + 1;
         }
-        if (!key.empty())
-            out[key] = value;
+        if (key.empty())
+            continue;
+        // A later key must never override an earlier one: the string was
+        // built from text that did not stay inside its own key.
+        if (!out.emplace(key, value).second)
+            return std::nullopt;
     }
     return out;
+}
+
+bool isPlainValue(std::string_view text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F || c == ';' || c == '=' || c == '{' || c == '}';
+    });
 }
 
 std::string odbcValue(const std::string& value)

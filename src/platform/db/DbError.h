@@ -24,6 +24,7 @@ inline constexpr long ConnectionClosed = 3709; // connection not open
 inline constexpr long NoCurrentRecord = 3021; // BOF or EOF
 inline constexpr long NotUpdatable = 3251;
 inline constexpr long TypeMismatch = 13;
+inline constexpr long Overflow = 6;
 inline constexpr long InvalidUseOfNull = 94;
 } // namespace err
 

@@ -2,8 +2,10 @@
 
 #include "platform/db/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <system_error>
+#include <vector>
 
 namespace tpv::db {
 namespace {
@@ -40,7 +42,11 @@ std::optional<std::filesystem::path> DrivePaths::resolve(const std::string& wind
         return std::nullopt;
     const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
 
-    std::filesystem::path path = matchComponent(m_root, std::string(1, drive));
+    const std::filesystem::path driveFolder = matchComponent(m_root, std::string(1, drive));
+    // The components below the drive's own folder: ".." never climbs above
+    // it, whatever the folder is called.
+    std::vector<std::filesystem::path> below;
+    std::filesystem::path path = driveFolder;
     std::size_t i = 2;
     while (i < text.size()) {
         const auto sep = text.find_first_of("\\/", i);
@@ -49,14 +55,35 @@ std::optional<std::filesystem::path> DrivePaths::resolve(const std::string& wind
         if (part.empty() || part == ".")
             continue;
         if (part == "..") {
-            // never above the drive's own folder
-            if (path.filename() != std::string(1, drive))
-                path = path.parent_path();
+            if (!below.empty()) {
+                below.pop_back();
+                path = below.empty() ? driveFolder : below.back();
+            }
             continue;
         }
         path = matchComponent(path, part);
+        below.push_back(path);
     }
+    if (!staysInside(driveFolder, path))
+        return std::nullopt;
     return path;
+}
+
+bool DrivePaths::staysInside(const std::filesystem::path& driveFolder, const std::filesystem::path& path)
+{
+    // The drive folder itself may be a link (a mounted share); below it,
+    // no link may lead elsewhere.
+    std::error_code ec;
+    if (!std::filesystem::exists(driveFolder, ec))
+        return !ec;
+    const auto folder = std::filesystem::canonical(driveFolder, ec);
+    if (ec)
+        return false;
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        return false; // a link loop, a folder that cannot be searched
+    const auto [mismatch, end] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+    return mismatch == folder.end();
 }
 
 } // namespace tpv::db

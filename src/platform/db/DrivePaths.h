@@ -18,10 +18,13 @@ public:
     const std::filesystem::path& root() const { return m_root; }
 
     /// The file a drive-letter path names, or nothing when the text is not
-    /// a drive-letter path ("C:\..." or "c:/...").
+    /// a drive-letter path ("C:\..." or "c:/...") or names something that
+    /// is not inside the drive's folder (through a link, say).
     std::optional<std::filesystem::path> resolve(const std::string& windowsPath) const;
 
 private:
+    static bool staysInside(const std::filesystem::path& driveFolder, const std::filesystem::path& path);
+
     std::filesystem::path m_root;
 };
 

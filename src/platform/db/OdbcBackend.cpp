@@ -8,6 +8,7 @@
 #include "platform/trace/Trace.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -150,6 +151,10 @@ private:
         {
             const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h);
             check(rc, SQL_HANDLE_DBC, dbc);
+            // A statement held up behind another program's lock gives up
+            // with an error instead of freezing the window.
+            const auto timeout = static_cast<SQLULEN>(providerSettings().queryTimeoutSeconds);
+            SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0);
         }
         ~Handle() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
         Handle(const Handle&) = delete;
@@ -185,16 +190,29 @@ private:
         case SQL_SMALLINT:
         case SQL_INTEGER:
         case SQL_BIGINT:
-            return Value::integer(std::stoll(text));
+            return Value::integer(integerOf(text));
         case SQL_REAL:
         case SQL_FLOAT:
         case SQL_DOUBLE:
         case SQL_NUMERIC:
         case SQL_DECIMAL:
-            return Value::number(std::stod(text));
+            // A number beyond a double's range is an overflow, as any
+            // conversion that does not fit.
+            return Value::number(Value::text(text).toNumber());
         default:
             return Value::text(text);
         }
+    }
+
+    static std::int64_t integerOf(const std::string& text)
+    {
+        std::int64_t v = 0;
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc::result_out_of_range)
+            throw DbError(err::Overflow, "Overflow");
+        if (ec != std::errc() || ptr != text.data() + text.size())
+            throw DbError(err::TypeMismatch, "Type mismatch: '" + excerpt(text) + "' is not a number");
+        return v;
     }
 
     void endTransaction(SQLSMALLINT completion)

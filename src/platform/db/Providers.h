@@ -13,6 +13,7 @@ struct ProviderSettings {
     std::filesystem::path driveRoot;
     std::string sqlDriver = "FreeTDS";
     int loginTimeoutSeconds = 5;
+    int queryTimeoutSeconds = 15;
     int busyTimeoutMs = 5000;
 };
 

@@ -7,9 +7,16 @@
 #include "platform/db/Text.h"
 #include "platform/trace/Trace.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace tpv::db {
 namespace {
@@ -290,12 +297,27 @@ private:
     std::map<std::string, std::unique_ptr<Statement>> m_statements;
 };
 
+[[noreturn]] void cannotCreate(const std::filesystem::path& path, const std::string& why)
+{
+    throw DbError(err::CannotOpen, "Cannot create '" + path.string() + "': " + why);
+}
+
 std::filesystem::path mappedPath(const std::string& dataSource)
 {
     const auto path = drivePaths().resolve(dataSource);
     if (!path)
-        cannotOpen(dataSource, "not a drive-letter path");
+        cannotOpen(dataSource, "not a drive-letter path inside the drive root");
     return *path;
+}
+
+// Only a file that begins as a database does is opened: anything else (an
+// empty file included) would be taken for an empty database and written to.
+bool looksLikeDatabase(const std::filesystem::path& path)
+{
+    static const char header[16] = "SQLite format 3"; // with its closing zero
+    char start[sizeof header] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(start, sizeof start) && std::equal(start, start + sizeof start, header);
 }
 
 } // namespace
@@ -306,6 +328,8 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         cannotOpen(dataSource, "the file does not exist");
+    if (!looksLikeDatabase(path))
+        cannotOpen(dataSource, "the file is not a database");
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -327,21 +351,64 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     return std::make_shared<SqliteBackend>(db, dataSource.substr(dataSource.find_first_not_of(' ')));
 }
 
-void createDatabaseFile(const std::string& dataSource)
+void createDatabaseFile(const std::string& dataSource, const std::vector<std::string>& statements)
 {
     const auto path = mappedPath(dataSource);
     std::error_code ec;
-    if (std::filesystem::exists(path, ec))
-        throw DbError(err::StatementFailed, "The file already exists: " + path.string());
+    if (std::filesystem::exists(path, ec) || ec)
+        cannotCreate(path, ec ? ec.message() : "the file already exists");
     std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec)
+        cannotCreate(path, ec.message());
+
+    // Built under a name of its own and renamed into place when whole: a
+    // failure half-way (a full disk) never leaves a database without its
+    // tables where the program looks for one.
+    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        cannotCreate(path, std::strerror(errno));
+    ::close(fd);
+    struct Remove {
+        std::string file;
+        ~Remove()
+        {
+            if (!file.empty())
+                ::unlink(file.c_str());
+        }
+    } remove { temporary };
+
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::string script = "BEGIN;";
+    for (const auto& statement : statements)
+        script += jet::toSqlite(statement) + ";";
+    script += "COMMIT;";
     if (rc == SQLITE_OK) // writes the header, so that the file is a database from the start
         rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr);
     const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close_v2(db);
+    if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK)
+        rc = SQLITE_IOERR;
     if (rc != SQLITE_OK)
-        cannotOpen(dataSource, why);
+        cannotCreate(path, why);
+    placeWithoutOverwriting(temporary, path);
+    remove.file.clear();
+}
+
+void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::filesystem::path& path)
+{
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST)
+        cannotCreate(path, "the file already exists");
+    if (errno != EINVAL && errno != ENOSYS)
+        cannotCreate(path, std::strerror(errno));
+    // A file system that cannot refuse to replace: a hard link can.
+    if (::link(temporary.c_str(), path.c_str()) != 0)
+        cannotCreate(path, std::strerror(errno));
+    ::unlink(temporary.c_str());
 }
 
 } // namespace tpv::db

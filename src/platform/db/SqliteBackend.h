@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tpv::db {
 
@@ -12,8 +14,12 @@ class Backend;
 /// as a database that cannot be opened.
 std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource);
 
-/// Creates a new, empty database file (used only to lay out a new
-/// installation). Fails when the file exists.
-void createDatabaseFile(const std::string& dataSource);
+/// Creates a new database file with the statements run in it (used only to
+/// lay out a new installation). The file appears whole or not at all; it
+/// fails when the file exists, and never replaces one.
+void createDatabaseFile(const std::string& dataSource, const std::vector<std::string>& statements);
+
+/// Renames a file into place, failing when the place is taken.
+void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::filesystem::path& path);
 
 } // namespace tpv::db

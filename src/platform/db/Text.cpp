@@ -30,6 +30,17 @@ std::string quoteText(std::string_view text, char quote)
     return out + quote;
 }
 
+std::string excerpt(std::string_view text, std::size_t maxCharacters)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that does not continue one.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == maxCharacters)
+            return std::string(text.substr(0, i)) + "…";
+    }
+    return std::string(text);
+}
+
 std::string sqlLiteral(const Value& value, const char* trueValue)
 {
     switch (value.kind()) {

@@ -1,6 +1,7 @@
 #include "platform/db/Value.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Text.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,9 +15,14 @@ namespace {
     throw DbError(err::InvalidUseOfNull, "Invalid use of Null");
 }
 
+[[noreturn]] void overflow()
+{
+    throw DbError(err::Overflow, "Overflow");
+}
+
 [[noreturn]] void mismatch(const std::string& text)
 {
-    throw DbError(err::TypeMismatch, "Type mismatch: '" + text + "' is not a number");
+    throw DbError(err::TypeMismatch, "Type mismatch: '" + excerpt(text) + "' is not a number");
 }
 
 double parseNumber(const std::string& text)
@@ -31,8 +37,10 @@ double parseNumber(const std::string& text)
         ++first;
     double v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || ptr != last)
+    if (ptr != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
         mismatch(text);
+    if (ec == std::errc::result_out_of_range)
+        overflow();
     return v;
 }
 
@@ -113,12 +121,12 @@ std::int32_t Value::toInt() const
     if (kind() == Kind::Integer) {
         const auto v = std::get<std::int64_t>(m_v);
         if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-            throw DbError(6, "Overflow");
+            overflow();
         return static_cast<std::int32_t>(v);
     }
     const double d = std::nearbyint(toNumber());
     if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max()))
-        throw DbError(6, "Overflow");
+        overflow();
     return static_cast<std::int32_t>(d);
 }
 

@@ -1,9 +1,10 @@
 #include "platform/trace/Trace.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <regex>
 
 namespace tpv::trace {
 namespace {
@@ -43,8 +44,7 @@ void writeLine(const std::string& line)
 {
     if (!g_file)
         return;
-    const std::string masked = maskPasswords(line);
-    std::fprintf(g_file, "%s %s\n", timestamp().c_str(), masked.c_str());
+    std::fprintf(g_file, "%s %s\n", timestamp().c_str(), line.c_str());
     std::fflush(g_file);
 }
 
@@ -74,10 +74,17 @@ void sql(std::string_view database, std::string_view statement)
         writeLine("SQL " + std::string(database) + " " + oneLine(statement));
 }
 
-void message(std::string_view icon, std::string_view title, std::string_view text)
+void connection(std::string_view connectionString)
 {
     if (g_file)
-        writeLine("MSG " + std::string(icon) + " " + oneLine(title) + " | " + oneLine(text));
+        writeLine("CON " + maskPasswords(oneLine(connectionString)));
+}
+
+void message(std::string_view icon, std::string_view title, std::string_view text)
+{
+    // A message may quote an error that quotes a connection string.
+    if (g_file)
+        writeLine("MSG " + std::string(icon) + " " + oneLine(title) + " | " + maskPasswords(oneLine(text)));
 }
 
 void end(int status)
@@ -88,8 +95,57 @@ void end(int status)
 
 std::string maskPasswords(std::string_view text)
 {
-    static const std::regex password(R"((\b(?:pwd|password)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))", std::regex::icase);
-    return std::regex_replace(std::string(text), password, "$1***");
+    // One pass over the text: the value of a password key gives way to
+    // ***, whether it is braced ({...}, }} for one }) or runs to the next ;.
+    const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto keyAt = [&](std::size_t i) -> std::size_t {
+        if (i > 0 && isWord(text[i - 1]))
+            return 0;
+        for (std::string_view key : { std::string_view("password"), std::string_view("pwd") }) {
+            if (text.size() - i >= key.size()
+                && std::equal(key.begin(), key.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
+                    [](char k, char c) { return k == std::tolower(static_cast<unsigned char>(c)); }))
+                return key.size();
+        }
+        return 0;
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (const std::size_t length = keyAt(i)) {
+            std::size_t j = i + length;
+            while (j < text.size() && isBlank(text[j]))
+                ++j;
+            if (j < text.size() && text[j] == '=') {
+                ++j;
+                while (j < text.size() && isBlank(text[j]))
+                    ++j;
+                out.append(text.substr(i, j - i));
+                out += "***";
+                if (j < text.size() && text[j] == '{') {
+                    for (++j; j < text.size(); ++j) {
+                        if (text[j] != '}')
+                            continue;
+                        if (j + 1 < text.size() && text[j + 1] == '}') {
+                            ++j;
+                            continue;
+                        }
+                        ++j;
+                        break;
+                    }
+                } else {
+                    while (j < text.size() && text[j] != ';')
+                        ++j;
+                }
+                i = j;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
 }
 
 } // namespace tpv::trace

@@ -5,8 +5,9 @@
 
 namespace tpv::trace {
 
-/// The support trace: one timestamped line per statement sent to a
-/// database, per message box shown and for the end of the program.
+/// The support trace: one timestamped line per connection opened, per
+/// statement sent to a database, per message box shown and for the end of
+/// the program.
 /// Off until open() is called; a line is written and flushed at once so
 /// that the trace survives an abrupt end.
 void open(const std::string& path);
@@ -14,6 +15,8 @@ void close();
 bool enabled();
 
 void sql(std::string_view database, std::string_view statement);
+/// A connection being opened, with the password of its string as ***.
+void connection(std::string_view connectionString);
 void message(std::string_view icon, std::string_view title, std::string_view text);
 void end(int status);
 

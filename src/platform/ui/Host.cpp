@@ -87,6 +87,10 @@ void guarded(const std::function<void()>& handler)
             w->hide();
     } catch (const db::DbError& e) {
         reportError(e.number(), e.description());
+    } catch (const std::exception& e) {
+        // Not a database error, and not expected: shown all the same, and
+        // the window stays usable.
+        reportError(kInternalError, e.what());
     }
 }
 

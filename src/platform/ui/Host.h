@@ -62,6 +62,9 @@ protected:
 /// with the critical icon and the application's title.
 void reportError(long number, const std::string& description);
 
+/// The number an unexpected error of the program itself is shown with.
+inline constexpr long kInternalError = 51;
+
 /// Runs an event handler. An end of the program inside it ends the event
 /// loop with its status; an error that escapes it is shown with its number
 /// and description, and the window stays usable.
