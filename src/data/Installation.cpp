@@ -3,12 +3,14 @@
 #include "data/PrinterFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Files.h"
 #include "platform/db/Providers.h"
 #include "platform/db/SqliteBackend.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -99,10 +101,12 @@ void writeFile(const std::string& windowsPath, const std::string& contents, Inst
             return;
         }
         std::filesystem::create_directories(path->parent_path());
-        std::string temporary = (path->parent_path() / ("." + path->filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(temporary.data());
-        if (fd < 0)
+        const std::string temporary = db::temporaryBeside(*path);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            ::unlink(temporary.c_str());
             throw std::runtime_error(std::strerror(errno));
+        }
         std::size_t written = 0;
         while (written < contents.size()) {
             const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);

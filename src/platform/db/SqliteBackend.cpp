@@ -2,16 +2,13 @@
 
 #include "platform/db/Backend.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Files.h"
 #include "platform/db/JetDialect.h"
 #include "platform/db/Providers.h"
 #include "platform/db/Text.h"
 #include "platform/trace/Trace.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -364,11 +361,7 @@ void createDatabaseFile(const std::string& dataSource, const std::vector<std::st
     // Built under a name of its own and renamed into place when whole: a
     // failure half-way (a full disk) never leaves a database without its
     // tables where the program looks for one.
-    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        cannotCreate(path, std::strerror(errno));
-    ::close(fd);
+    const std::string temporary = temporaryBeside(path);
     struct Remove {
         std::string file;
         ~Remove()
@@ -395,20 +388,6 @@ void createDatabaseFile(const std::string& dataSource, const std::vector<std::st
         cannotCreate(path, why);
     placeWithoutOverwriting(temporary, path);
     remove.file.clear();
-}
-
-void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::filesystem::path& path)
-{
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno == EEXIST)
-        cannotCreate(path, "the file already exists");
-    if (errno != EINVAL && errno != ENOSYS)
-        cannotCreate(path, std::strerror(errno));
-    // A file system that cannot refuse to replace: a hard link can.
-    if (::link(temporary.c_str(), path.c_str()) != 0)
-        cannotCreate(path, std::strerror(errno));
-    ::unlink(temporary.c_str());
 }
 
 } // namespace tpv::db

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +17,5 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource);
 /// lay out a new installation). The file appears whole or not at all; it
 /// fails when the file exists, and never replaces one.
 void createDatabaseFile(const std::string& dataSource, const std::vector<std::string>& statements);
-
-/// Renames a file into place, failing when the place is taken.
-void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::filesystem::path& path);
 
 } // namespace tpv::db

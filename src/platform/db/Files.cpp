@@ -1,0 +1,49 @@
+#include "platform/db/Files.h"
+
+#include "platform/db/DbError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tpv::db {
+namespace {
+
+[[noreturn]] void cannotCreate(const std::filesystem::path& path, const std::string& why)
+{
+    throw DbError(err::CannotOpen, "Cannot create '" + path.string() + "': " + why);
+}
+
+} // namespace
+
+std::string temporaryBeside(const std::filesystem::path& path)
+{
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (path.parent_path() / name).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        cannotCreate(path, std::strerror(errno));
+    ::close(fd);
+    return temporary;
+}
+
+void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::filesystem::path& path)
+{
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST)
+        cannotCreate(path, "the file already exists");
+    if (errno != EINVAL && errno != ENOSYS)
+        cannotCreate(path, std::strerror(errno));
+    // A file system that cannot refuse to replace: a hard link can.
+    if (::link(temporary.c_str(), path.c_str()) != 0)
+        cannotCreate(path, std::strerror(errno));
+    ::unlink(temporary.c_str());
+}
+
+} // namespace tpv::db
