@@ -12,9 +12,9 @@ namespace tpv::app {
 using data::OpenOutcome;
 using ui::Icon;
 
-Startup::Startup(data::WindowState& state, shell::MainWindow* window,
+Startup::Startup(data::AppContext& context, shell::MainWindow* window,
     std::vector<connection::BrowseTarget> browseTargets, Progress progress)
-    : m_state(state)
+    : m_context(context)
     , m_window(window)
     , m_browseTargets(std::move(browseTargets))
     , m_progress(std::move(progress))
@@ -44,18 +44,18 @@ void Startup::run()
 void Startup::steps()
 {
     if (m_window) {
-        m_window->mostrar_acceso();
+        m_window->showGate();
         m_window->colocar_paneles();
         m_window->cargar_motores();
     }
     step(QStringLiteral("Abriendo bases de datos…"));
     conectar_bases();
     step(QStringLiteral("Comprobando y actualizando las tablas…"));
-    data::comprobar_catalogo(m_state, m_report);
+    data::comprobar_catalogo(m_context, m_report);
     crear_tabla_printer();
-    data::crear_tabla_pconfig(m_state, m_report);
-    data::actualizar_pconfig(m_state, m_report);
-    data::crear_tabla_bascula(m_state, m_report);
+    data::crear_tabla_pconfig(m_context, m_report);
+    data::actualizar_pconfig(m_context, m_report);
+    data::crear_tabla_bascula(m_context, m_report);
     if (m_window) {
         m_window->Cargar_cmbTipo();
         m_window->Cargar_cmbIdioma();
@@ -72,10 +72,10 @@ void Startup::fatal(const QString& text, const QString& title)
 
 void Startup::conectar_bases()
 {
-    const data::OpenResult opened = data::abrirAdo(m_state);
+    const data::OpenResult opened = data::abrirAdo(m_context);
     m_openingError = opened.detail;
     if (m_window)
-        m_window->mostrar_motor(opened.engine);
+        m_window->showEngine(opened.engine);
     switch (opened.outcome) {
     case OpenOutcome::Opened:
         return;
@@ -102,7 +102,7 @@ void Startup::conectar_bases()
 
 void Startup::crear_tabla_printer()
 {
-    const data::PrinterImport import = data::crear_tabla_printer(m_state, m_report);
+    const data::PrinterImport import = data::crear_tabla_printer(m_context, m_report);
     if (import.result == data::PrinterImport::Result::TableFound
         || import.result == data::PrinterImport::Result::Imported)
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "connection/SqlBrowser.h"
+#include "data/AppContext.h"
 #include "data/Schema.h"
-#include "data/WindowState.h"
 
 #include <QString>
 #include <functional>
@@ -25,7 +25,7 @@ public:
     using Progress = std::function<void(const QString&)>;
 
     /// browseTargets: where to look for SQL Servers (with a window only).
-    Startup(data::WindowState& state, shell::MainWindow* window, std::vector<connection::BrowseTarget> browseTargets,
+    Startup(data::AppContext& context, shell::MainWindow* window, std::vector<connection::BrowseTarget> browseTargets,
         Progress progress = {});
 
     void run();
@@ -43,7 +43,7 @@ private:
 
     void step(const QString& status);
 
-    data::WindowState& m_state;
+    data::AppContext& m_context;
     shell::MainWindow* m_window;
     std::vector<connection::BrowseTarget> m_browseTargets;
     Progress m_progress;

@@ -43,8 +43,8 @@ int runCheck()
 {
     ui::ConsoleHost console;
     ui::setHost(&console);
-    data::WindowState state;
-    app::Startup startup(state, nullptr, {});
+    data::AppContext context;
+    app::Startup startup(context, nullptr, {});
     int status = 0;
     try {
         startup.run();
@@ -98,9 +98,10 @@ int runWindow(int argc, char** argv, const app::Options& options)
         QApplication::processEvents();
     };
 
-    shell::MainWindow window;
+    data::AppContext context;
+    shell::MainWindow window(context);
     try {
-        app::Startup(window.state(), &window, options.browse, progress).run();
+        app::Startup(context, &window, options.browse, progress).run();
     } catch (const ui::ProgramEnded& ended) {
         return ended.status;
     }

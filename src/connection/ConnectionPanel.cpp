@@ -39,7 +39,7 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
         m_ui->txtServSQL->setFocus();
     });
 
-    ui::onMousePress(m_ui->cmdprobarCon, [this] { prepararPrueba(); });
+    ui::onMousePress(m_ui->cmdprobarCon, [this] { prepareTest(); });
     connect(m_ui->cmdprobarCon, &QPushButton::clicked, this, [this] {
         ui::guarded([this] {
             const bool connected = probar_conectar();
@@ -78,15 +78,15 @@ void ConnectionPanel::showEngine(const data::EngineReading& reading)
     // The panel starts as choosing the stored engine in the list leaves it;
     // the settings read from the engine table follow and stand.
     seleccionar_conn();
-    const bool sql = m_state->motorSQL;
+    const bool sql = m_context->motorSQL;
     m_ui->txtServSQL->setEnabled(sql);
     m_ui->cmdListarServSQL->setEnabled(sql);
     m_ui->cmbServidorsSQL->setEnabled(sql);
     if (sql)
-        m_ui->txtServSQL->setText(QString::fromStdString(m_state->servidorSQL));
+        m_ui->txtServSQL->setText(QString::fromStdString(m_context->servidorSQL));
     m_ui->txtCatalogo->setEnabled(sql);
     if (sql)
-        m_ui->txtCatalogo->setText(QString::fromStdString(m_state->catalogoSQL));
+        m_ui->txtCatalogo->setText(QString::fromStdString(m_context->catalogoSQL));
     // Setting the text it already had changes nothing: the rule runs on
     // the loaded value all the same.
     aplicarCatalogo();
@@ -120,9 +120,9 @@ void ConnectionPanel::seleccionar_conn()
     m_ui->cmdListarServSQL->setEnabled(true);
     m_ui->cmbServidorsSQL->setVisible(offersServers);
     m_ui->cmbServidorsSQL->setEnabled(false);
-    m_ui->txtServSQL->setText(QString::fromStdString(m_state->servidorSQL));
+    m_ui->txtServSQL->setText(QString::fromStdString(m_context->servidorSQL));
     m_ui->txtCatalogo->setEnabled(true);
-    m_ui->txtCatalogo->setText(QString::fromStdString(m_state->catalogoSQL));
+    m_ui->txtCatalogo->setText(QString::fromStdString(m_context->catalogoSQL));
 }
 
 void ConnectionPanel::cargar_servidores_sql(const std::vector<BrowseTarget>& targets)
@@ -140,7 +140,7 @@ void ConnectionPanel::cargar_servidores_sql(const std::vector<BrowseTarget>& tar
     }
 }
 
-void ConnectionPanel::prepararPrueba()
+void ConnectionPanel::prepareTest()
 {
     m_ui->txtServSQL->setText(m_ui->txtServSQL->text().toUpper());
     m_ui->txtCatalogo->setText(m_ui->txtCatalogo->text().toUpper());
@@ -151,7 +151,7 @@ void ConnectionPanel::prepararPrueba()
 bool ConnectionPanel::probar_conectar()
 {
     switch (data::probar_conectar(
-        *m_state, m_ui->txtServSQL->text().toStdString(), m_ui->txtCatalogo->text().toStdString())) {
+        *m_context, m_ui->txtServSQL->text().toStdString(), m_ui->txtCatalogo->text().toStdString())) {
     case data::TestResult::Connected:
         return true;
     case data::TestResult::Failed:
@@ -164,7 +164,7 @@ bool ConnectionPanel::probar_conectar()
     return false;
 }
 
-std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
+std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirm()
 {
     const int position = m_ui->cmbConn->currentIndex();
     for (QLineEdit* field : { m_ui->txtServSQL, m_ui->txtCatalogo }) {
@@ -203,7 +203,7 @@ std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
         // Without the business file (its drive row missing, the file gone)
         // the record screens cannot work: the program ends as start-up does.
         try {
-            data::abrirDatosAccess(*m_state);
+            data::openAccessBusiness(*m_context);
         } catch (const db::DbError&) {
             ui::host().message(QStringLiteral("No existe conexión con las Bases de Datos. Existe un problema en la "
                                               "red. La Aplicación no podrá continuar."),
@@ -211,7 +211,7 @@ std::optional<ConnectionPanel::Confirmed> ConnectionPanel::confirmar()
             ui::host().end(1);
         }
     }
-    data::guardar_conexion(*m_state, confirmed.engine.left(1).toStdString(), confirmed.server.toStdString(),
+    data::saveEngine(*m_context, confirmed.engine.left(1).toStdString(), confirmed.server.toStdString(),
         confirmed.catalog.toStdString());
     m_ui->lbConeccion->setText(QStringLiteral("Conectado"));
     return confirmed;

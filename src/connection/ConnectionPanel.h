@@ -1,8 +1,8 @@
 #pragma once
 
 #include "connection/SqlBrowser.h"
+#include "data/AppContext.h"
 #include "data/Engine.h"
-#include "data/WindowState.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -26,7 +26,7 @@ public:
     explicit ConnectionPanel(QWidget* parent = nullptr);
     ~ConnectionPanel() override;
 
-    void setState(data::WindowState* state) { m_state = state; }
+    void setContext(data::AppContext* context) { m_context = context; }
 
     /// Appends the four engine entries; selects none.
     void cargar_motores();
@@ -44,7 +44,7 @@ public:
 
     /// A mouse press on ".." or "Siguiente >>": the texts in upper case and
     /// the status label telling that a connection is on its way.
-    void prepararPrueba();
+    void prepareTest();
 
     /// The connection test with the server and catalogue typed. A refused
     /// login shows its message and ends the program.
@@ -59,14 +59,14 @@ public:
 
     /// "Siguiente >>": tests an SQL engine, stores the settings when they
     /// are accepted, and tells the operator when they are not.
-    std::optional<Confirmed> confirmar();
+    std::optional<Confirmed> confirm();
 
 private:
     /// ".." is offered only while there is a catalogue to test.
     void aplicarCatalogo();
 
     std::unique_ptr<Ui::ConnectionPanel> m_ui;
-    data::WindowState* m_state = nullptr;
+    data::AppContext* m_context = nullptr;
 };
 
 } // namespace tpv::connection

@@ -1,7 +1,9 @@
 #include "data/Engine.h"
 
+#include "data/Records.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Text.h"
 
 namespace tpv::data {
@@ -35,71 +37,57 @@ std::string letra(const std::string& unidad)
     return rs.field("unidad").toText();
 }
 
-namespace {
-
-// A text column that may hold null reads as the empty text.
-std::string textOf(const db::Value& v)
-{
-    return v.isNull() ? std::string() : v.toText();
-}
-
-} // namespace
-
 bool sqlNamesArePlain(const std::string& server, const std::string& catalog)
 {
     return db::isPlainValue(server) && db::isPlainValue(catalog);
 }
 
-EngineReading mirar_motor(WindowState& state)
+EngineReading mirar_motor(AppContext& context)
 {
     EngineReading reading;
     try {
-        state.cadenaMotor = rutac(kSystemDatabase);
-        state.cnMotor.open(state.cadenaMotor);
-        state.rsMotor.open("SELECT * FROM con", state.cnMotor, CursorType::Dynamic, LockType::ReadOnly);
-        if (state.rsMotor.eof()) {
-            state.rsMotor.close();
+        context.cadenaMotor = rutac(kSystemDatabase);
+        context.cnMotor.open(context.cadenaMotor);
+        db::Recordset rsMotor;
+        rsMotor.open("SELECT * FROM con", context.cnMotor, CursorType::Dynamic, LockType::ReadOnly);
+        if (rsMotor.eof()) {
             reading.result = EngineReading::Result::NoRow;
             return reading;
         }
-        const db::Value tipo = state.rsMotor.field("ConTipo");
+        const db::Value tipo = rsMotor.field("ConTipo");
         if (!tipo.isNull())
             reading.conTipo = tipo.toText();
         if (tipo.toNumber() == 0) {
-            state.motorSQL = false;
+            context.motorSQL = false;
         } else {
-            state.motorSQL = true;
-            state.servidorSQL = textOf(state.rsMotor.field("ConServer"));
-            state.catalogoSQL = textOf(state.rsMotor.field("catalogo"));
+            context.motorSQL = true;
+            context.servidorSQL = textOf(rsMotor.field("ConServer"));
+            context.catalogoSQL = textOf(rsMotor.field("catalogo"));
         }
-        state.rsMotor.close();
         reading.result = EngineReading::Result::Read;
     } catch (const DbError& e) {
         if (e.number() != err::ItemNotFound) {
-            if (state.rsMotor.isOpen())
-                state.rsMotor.close();
             reading.result = EngineReading::Result::Failed;
             return reading;
         }
         // An engine table from before the catalogue column: add it, and the
         // program ends so that the next start reads it. An error here goes
         // to the caller.
-        state.rsMotor.close();
-        db::Transaction upgrade(state.cnMotor);
-        state.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
-        state.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
+        db::Transaction upgrade(context.cnMotor);
+        context.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
+        context.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
         upgrade.commit();
-        state.cnMotor.close();
+        context.cnMotor.close();
         reading.result = EngineReading::Result::CatalogoAdded;
     }
     return reading;
 }
 
-OpenResult abrirAdo(WindowState& state)
+OpenResult abrirAdo(AppContext& context)
 {
     OpenResult result;
     try {
-        result.engine = mirar_motor(state);
+        result.engine = mirar_motor(context);
         if (result.engine.result == EngineReading::Result::NoRow) {
             result.outcome = OpenOutcome::NoEngine;
             return result;
@@ -108,15 +96,15 @@ OpenResult abrirAdo(WindowState& state)
             result.outcome = OpenOutcome::CatalogoAdded;
             return result;
         }
-        state.unidad_red = letra(kDriveLetterCode);
-        state.cadenaSistema = rutac(kSystemDatabase);
-        state.cadenaDatos = state.motorSQL ? rutasql(state.servidorSQL, state.catalogoSQL)
-                                           : ruta(state.unidad_red, kBusinessDatabase);
-        state.cnSistema.open(state.cadenaSistema);
-        if (state.motorSQL && !sqlNamesArePlain(state.servidorSQL, state.catalogoSQL))
+        context.unidad_red = letra(kDriveLetterCode);
+        context.cadenaSistema = rutac(kSystemDatabase);
+        context.cadenaDatos = context.motorSQL ? rutasql(context.servidorSQL, context.catalogoSQL)
+                                               : ruta(context.unidad_red, kBusinessDatabase);
+        context.cnSistema.open(context.cadenaSistema);
+        if (context.motorSQL && !sqlNamesArePlain(context.servidorSQL, context.catalogoSQL))
             throw DbError(err::CannotOpen,
                 "The stored server or catalogue holds a character that cannot stand in a connection string.");
-        state.cnDatos.open(state.cadenaDatos);
+        context.cnDatos.open(context.cadenaDatos);
         result.outcome = OpenOutcome::Opened;
     } catch (const DbError& e) {
         result.detail = "Error " + std::to_string(e.number()) + ": " + e.description();
@@ -130,41 +118,41 @@ OpenResult abrirAdo(WindowState& state)
     return result;
 }
 
-TestResult probar_conectar(WindowState& state, const std::string& server, const std::string& catalog)
+TestResult probar_conectar(AppContext& context, const std::string& server, const std::string& catalog)
 {
     try {
-        state.unidad_red = letra(kDriveLetterCode);
-        state.cadenaDatos = rutasql(server, catalog);
-        if (state.cnDatos.isOpen())
-            state.cnDatos.close();
+        context.unidad_red = letra(kDriveLetterCode);
+        context.cadenaDatos = rutasql(server, catalog);
+        if (context.cnDatos.isOpen())
+            context.cnDatos.close();
         // Names that would step out of their keys are never sent anywhere.
         if (!sqlNamesArePlain(server, catalog))
             return TestResult::Failed;
-        state.cnDatos.open(state.cadenaDatos);
+        context.cnDatos.open(context.cadenaDatos);
         return TestResult::Connected;
     } catch (const DbError& e) {
         return e.number() == err::LoginRefused ? TestResult::LoginRefused : TestResult::Failed;
     }
 }
 
-void guardar_conexion(
-    WindowState& state, const std::string& engineCode, const std::string& server, const std::string& catalog)
+void saveEngine(
+    AppContext& context, const std::string& engineCode, const std::string& server, const std::string& catalog)
 {
     const auto text = [](const std::string& value) { return db::quoteText(value, '\''); };
-    state.cnMotor.execute(
+    context.cnMotor.execute(
         "UPDATE con SET ConTipo = " + text(engineCode) + ",ConServer=" + text(server) + ",catalogo=" + text(catalog));
 }
 
-void abrirDatosAccess(WindowState& state)
+void openAccessBusiness(AppContext& context)
 {
-    state.unidad_red = letra(kDriveLetterCode);
-    const std::string cadena = ruta(state.unidad_red, kBusinessDatabase);
-    if (state.cnDatos.isOpen() && state.cadenaDatos == cadena)
+    context.unidad_red = letra(kDriveLetterCode);
+    const std::string cadena = ruta(context.unidad_red, kBusinessDatabase);
+    if (context.cnDatos.isOpen() && context.cadenaDatos == cadena)
         return;
-    if (state.cnDatos.isOpen())
-        state.cnDatos.close();
-    state.cadenaDatos = cadena;
-    state.cnDatos.open(state.cadenaDatos);
+    if (context.cnDatos.isOpen())
+        context.cnDatos.close();
+    context.cadenaDatos = cadena;
+    context.cnDatos.open(context.cadenaDatos);
 }
 
 } // namespace tpv::data

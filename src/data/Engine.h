@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/WindowState.h"
+#include "data/AppContext.h"
 
 #include <optional>
 #include <string>
@@ -36,8 +36,8 @@ struct EngineReading {
     std::optional<std::string> conTipo; // the stored engine code, once read
 };
 
-/// Opens cnMotor and reads the engine setting of con into the state.
-EngineReading mirar_motor(WindowState& state);
+/// Opens cnMotor and reads the engine setting of con into the context.
+EngineReading mirar_motor(AppContext& context);
 
 /// How the opening of the databases at start ended.
 enum class OpenOutcome {
@@ -57,7 +57,7 @@ struct OpenResult {
 
 /// The whole opening sequence of start-up: engine setting, drive letter,
 /// connection strings, cnSistema and cnDatos.
-OpenResult abrirAdo(WindowState& state);
+OpenResult abrirAdo(AppContext& context);
 
 /// The fixed SQL Server login's password; it also opens the access gate.
 inline constexpr const char* kSqlPassword = "PLUD6";
@@ -70,15 +70,15 @@ enum class TestResult { Connected, Failed, LoginRefused };
 
 /// The connection test: re-reads the drive letter, then replaces cnDatos
 /// by a connection to the catalogue on the server.
-TestResult probar_conectar(WindowState& state, const std::string& server, const std::string& catalog);
+TestResult probar_conectar(AppContext& context, const std::string& server, const std::string& catalog);
 
 /// Stores the engine settings in every row of con. Quotes inside the texts
 /// are doubled, so that what is stored is exactly what was typed.
-void guardar_conexion(
-    WindowState& state, const std::string& engineCode, const std::string& server, const std::string& catalog);
+void saveEngine(
+    AppContext& context, const std::string& engineCode, const std::string& server, const std::string& catalog);
 
 /// Makes cnDatos the business database file on the network drive, as the
 /// embedded engine wants it, unless it already is and is open.
-void abrirDatosAccess(WindowState& state);
+void openAccessBusiness(AppContext& context);
 
 } // namespace tpv::data

@@ -3,6 +3,7 @@
 #include "data/PrinterFile.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
+#include "platform/db/Recordset.h"
 
 #include <functional>
 
@@ -17,25 +18,23 @@ namespace {
 
 /// Opens a probe statement and closes it again. Returns the error number
 /// (0 when the probe succeeded).
-long probe(db::Recordset& rs, db::Connection& cn, const std::string& statement, LockType lock)
+long probe(db::Connection& cn, const std::string& statement, LockType lock)
 {
     try {
+        db::Recordset rs;
         rs.open(statement, cn, CursorType::Dynamic, lock);
-        rs.close();
         return 0;
     } catch (const DbError& e) {
-        if (rs.isOpen())
-            rs.close();
         return e.number();
     }
 }
 
 /// Runs the probe again after the repair; now it must pass, and an error
 /// goes up to start-up.
-void probeAgain(db::Recordset& rs, db::Connection& cn, const std::string& statement, LockType lock)
+void probeAgain(db::Connection& cn, const std::string& statement, LockType lock)
 {
+    db::Recordset rs;
     rs.open(statement, cn, CursorType::Dynamic, lock);
-    rs.close();
 }
 
 enum class Repair {
@@ -50,65 +49,57 @@ enum class Repair {
 /// program starting at the same time made the same change (the probe
 /// passes now), the change is taken as made; any other failure goes up to
 /// start-up.
-Repair repair(db::Recordset& rs, db::Connection& cn, const std::string& probeStatement, LockType lock,
-    const std::function<bool()>& work)
+Repair repair(db::Connection& cn, const std::string& probeStatement, LockType lock, const std::function<bool()>& work)
 {
     try {
         db::Transaction transaction(cn);
-        if (!work()) {
-            if (rs.isOpen())
-                rs.close();
+        if (!work())
             return Repair::Abandoned;
-        }
         transaction.commit();
     } catch (const DbError&) {
-        if (rs.isOpen())
-            rs.close();
-        if (probe(rs, cn, probeStatement, lock) == 0)
+        if (probe(cn, probeStatement, lock) == 0)
             return Repair::MadeElsewhere;
         throw;
     }
-    probeAgain(rs, cn, probeStatement, lock);
+    probeAgain(cn, probeStatement, lock);
     return Repair::Made;
 }
 
 } // namespace
 
-void comprobar_catalogo(WindowState& state, SchemaReport& report)
+void comprobar_catalogo(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT * FROM con where catalogo = '1'";
-    if (probe(state.rsMotor, state.cnMotor, statement, LockType::ReadOnly) != err::NoSuchColumn)
+    if (probe(context.cnMotor, statement, LockType::ReadOnly) != err::NoSuchColumn)
         return;
-    const Repair done = repair(state.rsMotor, state.cnMotor, statement, LockType::ReadOnly, [&state] {
-        state.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
-        if (state.motorSQL)
-            state.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
+    const Repair done = repair(context.cnMotor, statement, LockType::ReadOnly, [&context] {
+        context.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
+        if (context.motorSQL)
+            context.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
         else
-            state.cnMotor.execute("UPDATE con SET catalogo = ''");
+            context.cnMotor.execute("UPDATE con SET catalogo = ''");
         return true;
     });
     if (done == Repair::Made)
         report.changes.push_back(kCatalogoAdded);
 }
 
-PrinterImport cargar_impresoras_inf(WindowState& state)
+PrinterImport cargar_impresoras_inf(AppContext& context)
 {
     PrinterImport result;
-    if (state.rsSistema.isOpen())
-        state.rsSistema.close();
-    state.rsSistema.open("SELECT * FROM printer", state.cnSistema, CursorType::Dynamic, LockType::Optimistic);
+    db::Recordset rsSistema;
+    rsSistema.open("SELECT * FROM printer", context.cnSistema, CursorType::Dynamic, LockType::Optimistic);
     const auto path = db::drivePaths().resolve(kPrinterFilePath);
     const PrinterFileResult read = path
         ? readPrinterFile(*path,
-            [&state](const PrinterLine& printer) {
-                state.rsSistema.addNew();
-                state.rsSistema.setField("prncod", db::Value::integer(printer.code));
-                state.rsSistema.setField("prndes", db::Value::text(printer.description));
-                state.rsSistema.setField("prntipo", db::Value::text(printer.type));
-                state.rsSistema.update();
+            [&rsSistema](const PrinterLine& printer) {
+                rsSistema.addNew();
+                rsSistema.setField("prncod", db::Value::integer(printer.code));
+                rsSistema.setField("prndes", db::Value::text(printer.description));
+                rsSistema.setField("prntipo", db::Value::text(printer.type));
+                rsSistema.update();
             })
         : PrinterFileResult { PrinterFileResult::Result::BadFile, 0, 0, "lleva fuera de la carpeta de las unidades" };
-    state.rsSistema.close();
     result.rows = read.rows;
     result.line = read.line;
     result.reason = read.reason;
@@ -129,19 +120,19 @@ PrinterImport cargar_impresoras_inf(WindowState& state)
     return result;
 }
 
-PrinterImport crear_tabla_printer(WindowState& state, SchemaReport& report)
+PrinterImport crear_tabla_printer(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT * FROM printer WHERE prnCod = 1";
-    if (probe(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly) != err::NoSuchTable)
+    if (probe(context.cnSistema, statement, LockType::ReadOnly) != err::NoSuchTable)
         return {};
 
     // The table and its rows come together or not at all: a bad printer
     // file leaves no half-filled catalogue behind, and the next start
     // imports the corrected file.
     PrinterImport import;
-    const Repair done = repair(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly, [&] {
-        state.cnSistema.execute("CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))");
-        import = cargar_impresoras_inf(state);
+    const Repair done = repair(context.cnSistema, statement, LockType::ReadOnly, [&] {
+        context.cnSistema.execute("CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))");
+        import = cargar_impresoras_inf(context);
         return import.result != PrinterImport::Result::BadLine && import.result != PrinterImport::Result::BadFile;
     });
     if (done != Repair::Made)
@@ -153,24 +144,24 @@ PrinterImport crear_tabla_printer(WindowState& state, SchemaReport& report)
     return import;
 }
 
-void crear_tabla_pconfig(WindowState& state, SchemaReport& report)
+void crear_tabla_pconfig(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT pconfsiempre FROM pconfig ";
-    const long error = probe(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly);
+    const long error = probe(context.cnSistema, statement, LockType::ReadOnly);
     if (error != err::NoSuchTable && error != err::NoSuchColumn)
         return;
     const bool create = error == err::NoSuchTable;
-    const Repair done = repair(state.rsSistema, state.cnSistema, statement, LockType::ReadOnly, [&state, create] {
+    const Repair done = repair(context.cnSistema, statement, LockType::ReadOnly, [&context, create] {
         if (create) {
-            state.cnSistema.execute(
+            context.cnSistema.execute(
                 "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
                 "VARCHAR(1),pconfCajPuerto VARCHAR(1),pconflogo BIT, pconfsiempre BIT, pconfidioma "
                 "VARCHAR(1),Enviarsp BIT, Suprcargos BIT)");
         } else {
             // pconfsiempre and pconfidioma came together: one tells of both.
-            state.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfsiempre BIT");
-            state.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfidioma TEXT(1)");
-            state.cnSistema.execute("UPDATE pconfig SET pconfsiempre = 0, pconfidioma = '0'");
+            context.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfsiempre BIT");
+            context.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfidioma TEXT(1)");
+            context.cnSistema.execute("UPDATE pconfig SET pconfsiempre = 0, pconfidioma = '0'");
         }
         return true;
     });
@@ -179,11 +170,8 @@ void crear_tabla_pconfig(WindowState& state, SchemaReport& report)
             create ? "Creada la tabla pconfig" : "Añadidas a pconfig las columnas pconfsiempre y pconfidioma");
 }
 
-void actualizar_pconfig(WindowState& state, SchemaReport& report)
+void actualizar_pconfig(AppContext& context, SchemaReport& report)
 {
-    if (state.rsSistema.isOpen())
-        state.rsSistema.close();
-
     // Each probe names a column that a later version added; a missing one
     // is added with the value that the older rows must take.
     struct Upgrade {
@@ -205,14 +193,14 @@ void actualizar_pconfig(WindowState& state, SchemaReport& report)
             "Añadida a pconfig la columna idperfil" },
     };
     for (const Upgrade& upgrade : upgrades) {
-        const long error = probe(state.rsSistema, state.cnSistema, upgrade.probe, LockType::Optimistic);
+        const long error = probe(context.cnSistema, upgrade.probe, LockType::Optimistic);
         if (error == 0)
             continue;
         if (error != err::NoSuchColumn)
             return;
-        const Repair done = repair(state.rsSistema, state.cnSistema, upgrade.probe, LockType::Optimistic, [&] {
+        const Repair done = repair(context.cnSistema, upgrade.probe, LockType::Optimistic, [&] {
             for (const char* statement : upgrade.statements)
-                state.cnSistema.execute(statement);
+                context.cnSistema.execute(statement);
             return true;
         });
         if (done == Repair::Made)
@@ -220,13 +208,13 @@ void actualizar_pconfig(WindowState& state, SchemaReport& report)
     }
 }
 
-void crear_tabla_bascula(WindowState& state, SchemaReport& report)
+void crear_tabla_bascula(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT * FROM bascula ";
-    if (probe(state.rsBascula, state.cnSistema, statement, LockType::ReadOnly) != err::NoSuchTable)
+    if (probe(context.cnSistema, statement, LockType::ReadOnly) != err::NoSuchTable)
         return;
-    const Repair done = repair(state.rsBascula, state.cnSistema, statement, LockType::ReadOnly, [&state] {
-        state.cnSistema.execute(
+    const Repair done = repair(context.cnSistema, statement, LockType::ReadOnly, [&context] {
+        context.cnSistema.execute(
             "CREATE TABLE bascula (BasCod INT,BasCom INT,BasVel INT,BasBd  INT,BasPar VARCHAR(1),BasStop INT)");
         return true;
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/WindowState.h"
+#include "data/AppContext.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ inline constexpr const char* kCatalogoAdded = "Añadida a con la columna catalog
 
 /// Makes sure con has its column catalogo (for a Jet engine; a SQL engine
 /// was upgraded while its setting was read).
-void comprobar_catalogo(WindowState& state, SchemaReport& report);
+void comprobar_catalogo(AppContext& context, SchemaReport& report);
 
 /// How the creation of the printer table went.
 struct PrinterImport {
@@ -37,14 +37,14 @@ struct PrinterImport {
 
 /// Creates the printer table when it is missing and fills it from the
 /// printer file, all in one transaction.
-PrinterImport crear_tabla_printer(WindowState& state, SchemaReport& report);
+PrinterImport crear_tabla_printer(AppContext& context, SchemaReport& report);
 
-/// Fills the just-created printer table from the printer file, through
-/// rsSistema. Part of crear_tabla_printer's transaction.
-PrinterImport cargar_impresoras_inf(WindowState& state);
+/// Fills the just-created printer table from the printer file. Part of
+/// crear_tabla_printer's transaction.
+PrinterImport cargar_impresoras_inf(AppContext& context);
 
-void crear_tabla_pconfig(WindowState& state, SchemaReport& report);
-void actualizar_pconfig(WindowState& state, SchemaReport& report);
-void crear_tabla_bascula(WindowState& state, SchemaReport& report);
+void crear_tabla_pconfig(AppContext& context, SchemaReport& report);
+void actualizar_pconfig(AppContext& context, SchemaReport& report);
+void crear_tabla_bascula(AppContext& context, SchemaReport& report);
 
 } // namespace tpv::data

@@ -25,7 +25,21 @@ public:
     /// Fills the printer-type list and selects "0 - Paralelo".
     void Cargar_cmbTipo();
 
+    void save() override;
+    void remove() override;
+    void focusCode() override;
+
 private:
+    /// Enter in the code: the printer of that code, or a new one.
+    void lookUp();
+    /// Enter in the description: a printer needs one.
+    void checkDescription();
+    /// The type list and "Guardar" follow the description.
+    void applyDescription();
+    /// The code as typed, when it can name a printer; otherwise the code
+    /// message, the field emptied and the focus back in it.
+    std::optional<std::string> typedCode();
+
     std::unique_ptr<Ui::PrinterPanel> m_ui;
 };
 

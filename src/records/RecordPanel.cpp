@@ -1,5 +1,7 @@
 #include "records/RecordPanel.h"
 
+#include "platform/ui/Host.h"
+
 #include <QPushButton>
 
 namespace tpv::records {
@@ -16,6 +18,22 @@ void RecordPanel::disableCommands()
         m_save->setEnabled(false);
     if (m_remove)
         m_remove->setEnabled(false);
+}
+
+void RecordPanel::closeWindow()
+{
+    window()->close();
+}
+
+void RecordPanel::tell(const QString& text)
+{
+    ui::host().message(text);
+}
+
+void RecordPanel::missing(QWidget* field)
+{
+    tell(QStringLiteral("Faltan datos!!!"));
+    field->setFocus();
 }
 
 } // namespace tpv::records

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "data/AppContext.h"
+
 #include <QGroupBox>
 
 class QPushButton;
 
 namespace tpv::records {
 
-/// What the three record panels share: the window's "Guardar" and
-/// "Eliminar" buttons, which act on the panel on view.
+/// What the three record panels share: the run's connections, and the
+/// window's "Guardar" and "Eliminar" buttons, which act on the panel on
+/// view.
 class RecordPanel : public QGroupBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordPanel)
@@ -15,14 +18,34 @@ class RecordPanel : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
 
+    void setContext(data::AppContext* context) { m_context = context; }
     void setCommands(QPushButton* save, QPushButton* remove);
 
+    /// "Guardar": writes the panel's record, then resets the panel.
+    virtual void save() { }
+    /// "Eliminar": deletes the panel's record, then resets the panel.
+    virtual void remove() { }
+    /// The focus to the code field, where the next record starts.
+    virtual void focusCode() = 0;
+
 protected:
+    data::AppContext& context() const { return *m_context; }
     QPushButton* cmdGuardar() const { return m_save; }
     QPushButton* cmdEliminar() const { return m_remove; }
     void disableCommands();
+    /// Closes the main window, which ends the program (Escape in some fields).
+    void closeWindow();
+    /// The record screens' own messages: no icon, the application's title.
+    static void tell(const QString& text);
+    /// "Faltan datos!!!", and the focus to the field that wants filling.
+    static void missing(QWidget* field);
+    /// After a save or a delete: the reset has disabled the control that
+    /// had the focus, so the focus goes where the next record starts
+    /// rather than wherever the keyboard would fall.
+    void readyForNext() { focusCode(); }
 
 private:
+    data::AppContext* m_context = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_remove = nullptr;
 };

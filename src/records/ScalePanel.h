@@ -2,7 +2,10 @@
 
 #include "records/RecordPanel.h"
 
+#include <cstdint>
 #include <memory>
+
+class QComboBox;
 
 namespace Ui {
 class ScalePanel;
@@ -27,12 +30,22 @@ public:
     void Cargar_cmbNBits();
     void Cargar_cmbParidad();
     void Cargar_cmbBitsPar();
+    /// Shows the stored settings of a scale in the five lists.
+    void Recuperar_Datos_Bascula(std::int16_t cod);
 
     /// What the scale button does after the reset: the code emptied and
     /// given the focus.
-    void empezar();
+    void focusCode() override;
+
+    void save() override;
+    void remove() override;
 
 private:
+    /// Enter in the code: the scale of that code, or a new one.
+    void lookUp();
+    /// The panel as a new start: code emptied, lists reset.
+    void startAfresh();
+
     std::unique_ptr<Ui::ScalePanel> m_ui;
 };
 

@@ -1,5 +1,6 @@
 #include "records/TerminalPanel.h"
 
+#include "data/Terminals.h"
 #include "platform/ui/Lists.h"
 #include "ui_TerminalPanel.h"
 
@@ -18,23 +19,12 @@ TerminalPanel::TerminalPanel(QWidget* parent)
 
 TerminalPanel::~TerminalPanel() = default;
 
-void TerminalPanel::abrir()
+void TerminalPanel::prepare()
 {
-    db::Recordset& rs = m_state->rsDatos;
-    if (rs.isOpen())
-        rs.close();
-    rs.open("SELECT * FROM PerfilEnvio ", m_state->cnDatos, db::CursorType::Dynamic, db::LockType::ReadOnly);
     m_ui->ComboPerfil->clear();
-    m_ui->ComboPerfil->addItem(QStringLiteral("0   Ninguno"));
-    for (; !rs.eof(); rs.moveNext()) {
-        // The id, padded to three characters, then the description: the id
-        // is read back from the first three characters of the entry.
-        const QString id = QString::number(rs.field("idperfil").toInt());
-        const db::Value description = rs.field("Descripcion");
-        m_ui->ComboPerfil->addItem(id.leftJustified(3, QLatin1Char(' '))
-            + QString::fromStdString(description.isNull() ? std::string() : description.toText()));
-    }
-    // rsDatos stays open: its next user closes it first.
+    m_ui->ComboPerfil->addItem(QString::fromLatin1(data::kNoProfile));
+    for (const data::Profile& profile : data::readProfiles(context().cnDatos))
+        m_ui->ComboPerfil->addItem(QString::fromStdString(data::profileEntry(profile.id, profile.description)));
     limpiar_terminal();
 }
 
@@ -84,7 +74,7 @@ void TerminalPanel::Cargar_cmbIdioma()
             QStringLiteral("3 - Galego") });
 }
 
-void TerminalPanel::empezar()
+void TerminalPanel::focusCode()
 {
     m_ui->txtCodTPV->setFocus();
 }

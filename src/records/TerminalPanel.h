@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/WindowState.h"
 #include "records/RecordPanel.h"
 
 #include <memory>
@@ -20,11 +19,9 @@ public:
     explicit TerminalPanel(QWidget* parent = nullptr);
     ~TerminalPanel() override;
 
-    void setState(data::WindowState* state) { m_state = state; }
-
     /// Opening the panel: the send-profile list read again from the
     /// business database, then the reset.
-    void abrir();
+    void prepare();
     /// The panel reset: fields empty, drawer lists refilled and disabled,
     /// options cleared, no profile, both commands disabled.
     void limpiar_terminal();
@@ -33,11 +30,10 @@ public:
     /// Fills the ticket-language list, with no entry selected.
     void Cargar_cmbIdioma();
     /// What the terminal button does after the panel is shown.
-    void empezar();
+    void focusCode() override;
 
 private:
     std::unique_ptr<Ui::TerminalPanel> m_ui;
-    data::WindowState* m_state = nullptr;
 };
 
 } // namespace tpv::records

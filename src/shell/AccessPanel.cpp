@@ -27,12 +27,12 @@ AccessPanel::AccessPanel(QWidget* parent)
 
     // Enter or Tab only moves on to "Aceptar"; the code is checked there.
     ui::onEnter(m_ui->txacceso, [this] { m_ui->btaceptar->setFocus(); });
-    connect(m_ui->btaceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { aceptar(); }); });
+    connect(m_ui->btaceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { checkCode(); }); });
 }
 
 AccessPanel::~AccessPanel() = default;
 
-void AccessPanel::aceptar()
+void AccessPanel::checkCode()
 {
     const QString code = m_ui->txacceso->text();
     if (code.isEmpty()) {

@@ -21,7 +21,7 @@ public:
     ~AccessPanel() override;
 
     /// "Aceptar": checks the code typed.
-    void aceptar();
+    void checkCode();
 
 signals:
     void accepted();

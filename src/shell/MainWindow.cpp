@@ -11,9 +11,10 @@
 
 namespace tpv::shell {
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
+    , m_context(context)
 {
     m_ui->setupUi(this);
     setFixedSize(size());
@@ -35,25 +36,28 @@ MainWindow::MainWindow(QWidget* parent)
     }
     m_ui->estado->setSizeGripEnabled(false);
 
-    m_ui->frameConn->setState(&m_state);
-    m_ui->frameConfig->setState(&m_state);
+    m_ui->frameConn->setContext(&m_context);
     for (records::RecordPanel* panel :
-        std::initializer_list<records::RecordPanel*> { m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula })
+        std::initializer_list<records::RecordPanel*> { m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula }) {
+        panel->setContext(&m_context);
         panel->setCommands(m_ui->cmdGuardar, m_ui->cmdEliminar);
+    }
 
     auto handle = [this](QPushButton* button, void (MainWindow::*handler)()) {
         connect(button, &QPushButton::clicked, this,
             [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
     };
-    handle(m_ui->PushButton1, &MainWindow::mostrar_impresoras);
-    handle(m_ui->PushButton2, &MainWindow::mostrar_terminales);
-    handle(m_ui->PushButton3, &MainWindow::mostrar_basculas);
-    handle(m_ui->cmdSiguiente, &MainWindow::siguiente);
+    handle(m_ui->PushButton1, &MainWindow::showPrinters);
+    handle(m_ui->PushButton2, &MainWindow::showTerminals);
+    handle(m_ui->PushButton3, &MainWindow::showScales);
+    handle(m_ui->cmdSiguiente, &MainWindow::confirmConnection);
+    handle(m_ui->cmdGuardar, &MainWindow::save);
+    handle(m_ui->cmdEliminar, &MainWindow::remove);
     connect(m_ui->PushButton4, &QPushButton::clicked, this, &QWidget::close);
     // Pressed with the mouse, "Siguiente >>" first puts the texts in upper
     // case; activated from the keyboard it takes them as typed.
-    ui::onMousePress(m_ui->cmdSiguiente, [this] { m_ui->frameConn->prepararPrueba(); });
-    connect(m_ui->frame_acceso, &AccessPanel::accepted, this, &MainWindow::aceptado);
+    ui::onMousePress(m_ui->cmdSiguiente, [this] { m_ui->frameConn->prepareTest(); });
+    connect(m_ui->frame_acceso, &AccessPanel::accepted, this, &MainWindow::codeAccepted);
     ui::enterPressesButtons(this);
 
     setTabOrder();
@@ -87,7 +91,7 @@ void MainWindow::setTabOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void MainWindow::mostrar_acceso()
+void MainWindow::showGate()
 {
     m_ui->frame_acceso->setVisible(true);
     ui::moveTwips(m_ui->frame_acceso, 45, 90);
@@ -105,7 +109,7 @@ void MainWindow::setCoveredEnabled(bool enabled)
     m_ui->cmdSiguiente->setEnabled(enabled);
 }
 
-void MainWindow::aceptado()
+void MainWindow::codeAccepted()
 {
     setCoveredEnabled(true);
     // The engine list, not "Salir": one more key must not end the program.
@@ -131,7 +135,7 @@ void MainWindow::cargar_motores()
     m_ui->frameConn->cargar_motores();
 }
 
-void MainWindow::mostrar_motor(const data::EngineReading& reading)
+void MainWindow::showEngine(const data::EngineReading& reading)
 {
     m_ui->frameConn->showEngine(reading);
 }
@@ -163,29 +167,51 @@ void MainWindow::showRecordPanel(QWidget* panel)
     m_ui->cmdEliminar->setVisible(true);
 }
 
-void MainWindow::mostrar_impresoras()
+void MainWindow::showPrinters()
 {
     m_ui->frameImpresora->limpiar_impresora();
     showRecordPanel(m_ui->frameImpresora);
 }
 
-void MainWindow::mostrar_terminales()
+void MainWindow::showTerminals()
 {
-    m_ui->frameConfig->abrir();
+    m_ui->frameConfig->prepare();
     showRecordPanel(m_ui->frameConfig);
-    m_ui->frameConfig->empezar();
+    m_ui->frameConfig->focusCode();
 }
 
-void MainWindow::mostrar_basculas()
+void MainWindow::showScales()
 {
     m_ui->frameBascula->limpiar_bascula();
     showRecordPanel(m_ui->frameBascula);
-    m_ui->frameBascula->empezar();
+    m_ui->frameBascula->focusCode();
 }
 
-void MainWindow::siguiente()
+records::RecordPanel* MainWindow::panelOnView() const
 {
-    const auto confirmed = m_ui->frameConn->confirmar();
+    for (records::RecordPanel* panel :
+        std::initializer_list<records::RecordPanel*> { m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula }) {
+        if (panel->isVisibleTo(this))
+            return panel;
+    }
+    return nullptr;
+}
+
+void MainWindow::save()
+{
+    if (records::RecordPanel* panel = panelOnView())
+        panel->save();
+}
+
+void MainWindow::remove()
+{
+    if (records::RecordPanel* panel = panelOnView())
+        panel->remove();
+}
+
+void MainWindow::confirmConnection()
+{
+    const auto confirmed = m_ui->frameConn->confirm();
     if (!confirmed)
         return;
     m_ui->frameConn->setVisible(false);
@@ -196,6 +222,9 @@ void MainWindow::siguiente()
     m_ui->estado->findChild<QLabel*>(QStringLiteral("conn"))->setText(confirmed->engine);
     m_ui->estado->findChild<QLabel*>(QStringLiteral("server"))->setText(confirmed->server);
     m_ui->estado->findChild<QLabel*>(QStringLiteral("catalog"))->setText(confirmed->catalog);
+    // The button that had the focus is gone: the keyboard goes on from
+    // the first record screen's button.
+    m_ui->PushButton1->setFocus();
 }
 
 void MainWindow::showEvent(QShowEvent* event)

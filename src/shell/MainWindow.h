@@ -1,8 +1,8 @@
 #pragma once
 
 #include "connection/SqlBrowser.h"
+#include "data/AppContext.h"
 #include "data/Engine.h"
-#include "data/WindowState.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -11,30 +11,32 @@ namespace Ui {
 class MainWindow;
 }
 
+namespace tpv::records {
+class RecordPanel;
+}
+
 namespace tpv::shell {
 
 /// The tool's one window: the navigation row, the panels (one screen each)
-/// and the bottom row of commands. It owns the connections and recordsets
-/// of the run. The steps of start-up that act on the window are its
+/// and the bottom row of commands. It works on the connections of the run
+/// it is given. The steps of start-up that act on the window are its
 /// methods; the start-up sequence calls them in order.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(data::AppContext& context, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    data::WindowState& state() { return m_state; }
-
     /// Start-up step 1: the access panel on view, over everything.
-    void mostrar_acceso();
+    void showGate();
     /// Start-up step 2: the record panels placed and hidden, their buttons off.
     void colocar_paneles();
     /// Start-up step 3: the engine list filled.
     void cargar_motores();
     /// Start-up step 4, on the window: the engine setting that was read.
-    void mostrar_motor(const data::EngineReading& reading);
+    void showEngine(const data::EngineReading& reading);
     /// Start-up steps 10 and 11: the printer-type and ticket-language lists.
     void Cargar_cmbTipo();
     void Cargar_cmbIdioma();
@@ -42,11 +44,15 @@ public:
     void cargar_servidores_sql(const std::vector<connection::BrowseTarget>& targets);
 
     /// The navigation buttons.
-    void mostrar_impresoras();
-    void mostrar_terminales();
-    void mostrar_basculas();
+    void showPrinters();
+    void showTerminals();
+    void showScales();
     /// "Siguiente >>": confirms the connection settings.
-    void siguiente();
+    void confirmConnection();
+    /// "Guardar" and "Eliminar": the record of the first panel on view, in
+    /// the order printer, terminal, scale; nothing with none on view.
+    void save();
+    void remove();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,11 +61,12 @@ private:
     void showRecordPanel(QWidget* panel);
     void setCoveredEnabled(bool enabled);
     /// The access code was accepted: the connection panel takes over.
-    void aceptado();
+    void codeAccepted();
     void setTabOrder();
+    records::RecordPanel* panelOnView() const;
 
     std::unique_ptr<Ui::MainWindow> m_ui;
-    data::WindowState m_state;
+    data::AppContext& m_context;
 };
 
 } // namespace tpv::shell

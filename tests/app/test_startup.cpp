@@ -69,8 +69,8 @@ const std::vector<Case>& cases()
             [](DriveRoot& d, const test::StartUp& s) {
                 noConfigurationTables(d, s);
                 EXPECT_EQ(d.rows(kSystemDb, "SELECT catalogo FROM con"), (Rows { { "" } }));
-                EXPECT_FALSE(s.window->state().cnSistema.isOpen());
-                EXPECT_FALSE(s.window->state().cnDatos.isOpen());
+                EXPECT_FALSE(s.context->cnSistema.isOpen());
+                EXPECT_FALSE(s.context->cnDatos.isOpen());
             } },
 
         { "a missing system database",
@@ -201,7 +201,7 @@ const std::vector<Case>& cases()
             1,
             [](DriveRoot& d, const test::StartUp& s) {
                 EXPECT_EQ(d.rows(kSystemDb, "SELECT catalogo FROM con"), (Rows { { "QRVN001" }, { "QRVN001" } }));
-                EXPECT_FALSE(s.window->state().cnMotor.isOpen());
+                EXPECT_FALSE(s.context->cnMotor.isOpen());
                 noConfigurationTables(d, s);
             } },
 

@@ -27,7 +27,7 @@ TEST_F(SqlStartup, OpensTheCatalogueOnTheServer)
     test::StartUp s;
     ASSERT_FALSE(s.ended);
     EXPECT_TRUE(s.host.messages.empty());
-    const auto& state = s.window->state();
+    const auto& state = *s.context;
     EXPECT_TRUE(state.motorSQL);
     EXPECT_EQ(state.cadenaDatos,
         "Provider=SQLNCLI;Server=" + test::pgServer() + ";Database=QRVN001;Uid=quorvane; Pwd=PLUD6;");

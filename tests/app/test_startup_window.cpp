@@ -160,7 +160,7 @@ TEST(StartupWindow, AJetEngineReadsNeitherServerNorCatalogue)
     std::filesystem::remove(drives.path(test::kBusinessDb));
     test::StartUp s;
     ASSERT_FALSE(s.ended);
-    const auto& state = s.window->state();
+    const auto& state = *s.context;
     EXPECT_FALSE(state.motorSQL);
     EXPECT_EQ(state.unidad_red, "F");
     EXPECT_EQ(state.cadenaDatos, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=F:\\quorvane\\tpv\\QRVN001.MDB");
@@ -171,7 +171,6 @@ TEST(StartupWindow, AJetEngineReadsNeitherServerNorCatalogue)
     EXPECT_TRUE(state.cnMotor.isOpen());
     EXPECT_TRUE(state.cnSistema.isOpen());
     EXPECT_TRUE(state.cnDatos.isOpen());
-    EXPECT_FALSE(state.rsMotor.isOpen());
     for (const char* field : { "txtServSQL", "cmdListarServSQL", "cmbServidorsSQL", "txtCatalogo" })
         EXPECT_FALSE(s.find<QWidget>(field)->isEnabled()) << field;
     EXPECT_TRUE(s.find<QLineEdit>("txtServSQL")->text().isEmpty());
@@ -186,7 +185,7 @@ TEST(StartupWindow, AStoredCodeOfNoEntrySelectsNothingAndIsStillSqlServer)
     // Nothing listens on port 1 of loopback: the business database cannot
     // be reached, and start-up ends there.
     EXPECT_EQ(s.ended, 1);
-    EXPECT_TRUE(s.window->state().motorSQL);
+    EXPECT_TRUE(s.context->motorSQL);
     EXPECT_EQ(s.find<QComboBox>("cmbConn")->currentIndex(), -1);
     EXPECT_EQ(s.find<QComboBox>("cmbConn")->count(), 4);
     ASSERT_EQ(s.host.messages.size(), 1u);
@@ -199,9 +198,10 @@ TEST(StartupWindow, TellsWhatItIsDoingWhileTheWindowIsNotShown)
     drives.standard();
     drives.file(test::kPrinterFile, "");
     test::RecordingHost host;
-    shell::MainWindow window;
+    data::AppContext context;
+    shell::MainWindow window(context);
     QStringList steps;
-    app::Startup(window.state(), &window, { test::oneServerOnLoopback() }, [&](const QString& step) {
+    app::Startup(context, &window, { test::oneServerOnLoopback() }, [&](const QString& step) {
         EXPECT_FALSE(window.isVisible());
         steps << step;
     }).run();

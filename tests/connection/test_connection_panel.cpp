@@ -179,7 +179,7 @@ TEST_F(Panel, AFailedTestRefusesTheSettings)
     ASSERT_TRUE(confirmed());
     EXPECT_EQ(con(), (Rows { { "0", "", "" } }));
     EXPECT_EQ(s->host().messages.size(), 1u);
-    const auto& state = s->start->window->state();
+    const auto& state = (*s->start->context);
     EXPECT_TRUE(state.cnDatos.isOpen());
     EXPECT_EQ(state.cadenaDatos, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB");
     s->click("PushButton2"); // the terminal screen reads the send profiles there
@@ -208,13 +208,13 @@ TEST_F(Panel, TheConnectionTestButton)
     EXPECT_EQ(field("txtCatalogo")->text(), QStringLiteral("QRVN001"));
     EXPECT_EQ(label(), QStringLiteral("Conectado"));
     EXPECT_TRUE(widget("lbConeccion")->isVisible());
-    EXPECT_TRUE(s->start->window->state().cnDatos.isOpen());
+    EXPECT_TRUE((*s->start->context).cnDatos.isOpen());
 
     field("txtServSQL")->setText(QString::fromStdString(closedServer()));
     QTest::mouseClick(test, Qt::LeftButton);
     EXPECT_EQ(label(), QStringLiteral("No conectado"));
     EXPECT_TRUE(s->host().messages.empty()) << (s->host().messages.empty() ? "" : s->host().messages[0].text);
-    EXPECT_FALSE(s->start->window->state().cnDatos.isOpen());
+    EXPECT_FALSE((*s->start->context).cnDatos.isOpen());
 
     // The label goes when ".." loses the focus.
     test->setFocus();
@@ -254,7 +254,7 @@ TEST_F(Panel, NamesThatStepOutOfTheirKeysAreNeverSent)
         field("txtCatalogo")->setText(QString::fromStdString(c.catalog));
         s->click("cmdprobarCon");
         EXPECT_EQ(label(), QStringLiteral("No conectado"));
-        EXPECT_FALSE(s->start->window->state().cnDatos.isOpen());
+        EXPECT_FALSE((*s->start->context).cnDatos.isOpen());
 
         confirmFromKeyboard();
         ASSERT_EQ(s->host().messages.size(), 1u);

@@ -188,6 +188,8 @@ TEST(Gate, TheCodeEnterEnterUnlocksAndTheFocusGoesToTheEngineList)
     press(s, { Qt::Key_Enter });
     EXPECT_FALSE(s.find<QGroupBox>("frameConn")->isVisible());
     EXPECT_TRUE(s.find<QPushButton>("PushButton1")->isEnabled());
+    // The keyboard goes on from the first record screen's button.
+    EXPECT_EQ(QApplication::focusWidget(), s.find<QWidget>("PushButton1"));
     EXPECT_TRUE(s.start->window->isVisible());
 }
 

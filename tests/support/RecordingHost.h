@@ -2,6 +2,7 @@
 
 #include "platform/ui/Host.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,15 @@ public:
     std::vector<Message> messages;
     std::optional<int> ended; // the status of an end of the program
 
+    /// Drives each modal dialog in place of the operator: it gets the
+    /// dialog, shown, and returns when the dialog is done with. Without
+    /// one, a dialog is closed at once.
+    std::function<void(QDialog&)> dialogs;
+    int dialogsRun = 0;
+
 protected:
     void show(const QString& text, const QString& title, ui::Icon icon) override;
+    int run(QDialog& dialog) override;
     void ending(int status) override { ended = status; }
 };
 

@@ -23,13 +23,14 @@ inline connection::BrowseTarget oneServerOnLoopback()
 /// only.
 struct StartUp {
     RecordingHost host;
-    std::unique_ptr<shell::MainWindow> window = std::make_unique<shell::MainWindow>();
+    std::unique_ptr<data::AppContext> context = std::make_unique<data::AppContext>();
+    std::unique_ptr<shell::MainWindow> window = std::make_unique<shell::MainWindow>(*context);
     std::optional<int> ended; // the status when start-up ended the program
     data::SchemaReport report;
 
     explicit StartUp(std::vector<connection::BrowseTarget> browse = { oneServerOnLoopback() })
     {
-        app::Startup startup(window->state(), window.get(), std::move(browse));
+        app::Startup startup(*context, window.get(), std::move(browse));
         try {
             startup.run();
         } catch (const ui::ProgramEnded& e) {

@@ -3,6 +3,7 @@
 #include "support/DriveRoot.h"
 #include "support/StartUp.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,47 @@ struct Started {
         field->setFocus();
         QTest::keyClicks(field, code);
         click("btaceptar");
+    }
+
+    /// Unlocked, the embedded engine confirmed, and the panel of a
+    /// navigation button on view.
+    void openPanel(const char* button)
+    {
+        typeCode(QStringLiteral("kotw3"));
+        click("cmdSiguiente");
+        click(button);
+    }
+
+    /// The widget that has the focus now, by name ("" when none).
+    std::string focus() const
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string();
+    }
+
+    /// Puts the focus in a field as the operator does, then types where the
+    /// focus went (a field may send it back to an earlier one).
+    void typeInto(const char* field, const QString& text)
+    {
+        find<QWidget>(field)->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
+    /// A key typed in a widget, the focus put there first.
+    void press(const char* widget, Qt::Key key)
+    {
+        find<QWidget>(widget)->setFocus();
+        QTest::keyClick(find<QWidget>(widget), key);
+    }
+
+    /// The texts of the messages shown so far, and forgets them.
+    std::vector<std::string> said()
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : host().messages)
+            texts.push_back(m.text);
+        host().messages.clear();
+        return texts;
     }
 };
 

@@ -250,7 +250,11 @@ public:
         runToEnd(stmt);
     }
 
-    void begin() override { execute("BEGIN"); }
+    // Every transaction of the program writes: it takes the write lock at
+    // once, waiting for another writer as long as the busy wait allows. A
+    // deferred one that read first could not wait for it and would fail
+    // at its first write.
+    void begin() override { execute("BEGIN IMMEDIATE"); }
     void commit() override { execute("COMMIT"); }
     void rollback() override { execute("ROLLBACK"); }
 

@@ -47,15 +47,27 @@ bool isEnter(const QKeyEvent* key)
 
 } // namespace
 
-void onEnter(QWidget* widget, std::function<void()> handler, bool tabToo)
+void onEnter(QWidget* widget, std::function<void()> handler, bool tabToo, std::function<bool()> condition)
 {
     new Rule(
         widget,
-        [tabToo](QObject*, QEvent* event) {
+        [tabToo, condition = std::move(condition)](QObject*, QEvent* event) {
             if (event->type() != QEvent::KeyPress)
                 return false;
             const auto* key = static_cast<QKeyEvent*>(event);
-            return isEnter(key) || (tabToo && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
+            const bool enterOrTab
+                = isEnter(key) || (tabToo && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
+            return enterOrTab && (!condition || condition());
+        },
+        std::move(handler), true);
+}
+
+void onKey(QWidget* widget, int key, std::function<void()> handler)
+{
+    new Rule(
+        widget,
+        [key](QObject*, QEvent* event) {
+            return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key;
         },
         std::move(handler), true);
 }

@@ -11,7 +11,11 @@ namespace tpv::ui {
 
 /// Enter (and Tab, when tabToo) typed in the widget is swallowed: nothing
 /// is inserted and the focus does not move by itself; the handler runs.
-void onEnter(QWidget* widget, std::function<void()> handler, bool tabToo = true);
+/// With a condition, only while it holds: otherwise the key goes on as usual.
+void onEnter(QWidget* widget, std::function<void()> handler, bool tabToo = true, std::function<bool()> condition = {});
+
+/// A key pressed in the widget (Escape, F1): swallowed, and the handler runs.
+void onKey(QWidget* widget, int key, std::function<void()> handler);
 
 /// A key that types a character (not Enter or Tab), before the widget
 /// handles it.

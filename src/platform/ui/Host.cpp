@@ -4,6 +4,7 @@
 #include "platform/trace/Trace.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdio>
@@ -67,6 +68,16 @@ void DialogHost::show(const QString& text, const QString& title, Icon icon)
                                            : QMessageBox::NoIcon,
         title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+int DialogHost::run(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+int ConsoleHost::run(QDialog& /*dialog*/)
+{
+    return QDialog::Rejected;
 }
 
 void ConsoleHost::show(const QString& text, const QString& title, Icon icon)

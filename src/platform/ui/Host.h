@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+
+class QDialog;
 #include <string>
 
 namespace tpv::ui {
@@ -27,8 +29,13 @@ public:
     /// Ends the program with the given status; never returns.
     [[noreturn]] void end(int status);
 
+    /// Runs a modal dialog to its end and returns its result
+    /// (QDialog::Accepted or QDialog::Rejected).
+    int exec(QDialog& dialog) { return run(dialog); }
+
 protected:
     virtual void show(const QString& text, const QString& title, Icon icon) = 0;
+    virtual int run(QDialog& dialog) = 0;
     /// Told of the end before it happens.
     virtual void ending(int /*status*/) { }
 };
@@ -47,15 +54,18 @@ public:
 
 protected:
     void show(const QString& text, const QString& title, Icon icon) override;
+    int run(QDialog& dialog) override;
 
 private:
     std::function<void()> m_beforeShow;
 };
 
-/// Messages written to standard output, for runs without a window.
+/// Messages written to standard output, for runs without a window; a
+/// dialog cannot be shown and ends as if closed.
 class ConsoleHost final : public Host {
 protected:
     void show(const QString& text, const QString& title, Icon icon) override;
+    int run(QDialog& dialog) override;
 };
 
 /// Shows an error that no handler expected: its number and description,

@@ -1,0 +1,59 @@
+#include "data/Printers.h"
+
+#include "data/Records.h"
+#include "platform/db/Recordset.h"
+
+namespace tpv::data {
+
+namespace {
+
+std::string selectByCode(const std::string& code)
+{
+    return "SELECT * FROM printer WHERE prnCod = " + integerKey(code);
+}
+
+} // namespace
+
+bool isPrinterCode(std::string_view text)
+{
+    return isIntegerText(text, true);
+}
+
+std::optional<Printer> findPrinter(db::Connection& cnSistema, const std::string& code)
+{
+    db::Recordset rs;
+    rs.open(selectByCode(code), cnSistema, db::CursorType::Dynamic, db::LockType::ReadOnly);
+    if (rs.eof())
+        return std::nullopt;
+    Printer printer;
+    printer.description = textOf(rs.field("prndes"));
+    if (const auto type = optionalInt(rs.field("prntipo")); type && *type >= 0 && *type <= 2)
+        printer.type = *type;
+    return printer;
+}
+
+void savePrinter(db::Connection& cnSistema, const std::string& code, const std::string& description, int type)
+{
+    const std::string select = selectByCode(code);
+    db::Transaction transaction(cnSistema);
+    db::Recordset rs;
+    rs.open(select, cnSistema, db::CursorType::Dynamic, db::LockType::Optimistic);
+    if (rs.eof()) {
+        rs.addNew();
+        rs.setField("prnCod", db::Value::integer(db::Value::text(code).toInt()));
+    }
+    rs.setField("prnDes", db::Value::text(description));
+    rs.setField("prnTipo", db::Value::text(std::to_string(type)));
+    rs.update();
+    transaction.commit();
+}
+
+void removePrinter(db::Connection& cnSistema, const std::string& code)
+{
+    const std::string remove = "DELETE * FROM printer WHERE prnCod = " + integerKey(code);
+    db::Transaction transaction(cnSistema);
+    cnSistema.execute(remove);
+    transaction.commit();
+}
+
+} // namespace tpv::data

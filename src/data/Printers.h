@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tpv::data {
+
+/// A row of the printer catalogue (table printer) as the screens show it.
+struct Printer {
+    std::string description; // prnDes, empty when null
+    /// prnTipo as the position of its list entry (0 parallel, 1 serial,
+    /// 2 Ethernet); nothing when the stored value is none of them.
+    std::optional<int> type;
+};
+
+/// A printer code as typed: an optional minus sign and digits.
+bool isPrinterCode(std::string_view text);
+
+/// The first row with the code ("SELECT * FROM printer WHERE prnCod = "
+/// and the code as typed), or nothing.
+std::optional<Printer> findPrinter(db::Connection& cnSistema, const std::string& code);
+
+/// Insert-or-update on the code, in one transaction: a code without a row
+/// gets a new row with the code, the description and the type; otherwise
+/// the first row with the code gets the description and the type.
+void savePrinter(db::Connection& cnSistema, const std::string& code, const std::string& description, int type);
+
+/// Deletes every row with the code, in one transaction.
+void removePrinter(db::Connection& cnSistema, const std::string& code);
+
+} // namespace tpv::data

@@ -1,0 +1,77 @@
+#include "data/Scales.h"
+
+#include "data/Records.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <charconv>
+
+namespace tpv::data {
+
+std::optional<std::int16_t> scaleCode(std::string_view text)
+{
+    if (!isIntegerText(text, false))
+        return std::nullopt;
+    std::int16_t code = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), code);
+    if (ec != std::errc() || ptr != text.data() + text.size())
+        return std::nullopt;
+    return code;
+}
+
+std::optional<std::int16_t> findScale(db::Connection& cnSistema, std::int16_t code)
+{
+    db::Recordset rs;
+    rs.open("SELECT * FROM bascula WHERE BasCod = " + std::to_string(code), cnSistema, db::CursorType::Dynamic,
+        db::LockType::ReadOnly);
+    if (rs.eof())
+        return std::nullopt;
+    const auto stored = optionalInt(rs.field("BasCod"));
+    return stored ? static_cast<std::int16_t>(*stored) : code;
+}
+
+std::optional<Scale> readScale(db::Connection& cnSistema, std::int16_t code)
+{
+    db::Recordset rs;
+    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema, db::CursorType::Dynamic,
+        db::LockType::ReadOnly);
+    if (rs.eof())
+        return std::nullopt;
+    Scale scale;
+    scale.port = optionalInt(rs.field("BasCom"));
+    scale.speed = optionalInt(rs.field("BasVel"));
+    scale.dataBits = optionalInt(rs.field("BasBd"));
+    scale.parity = textOf(rs.field("BasPar"));
+    scale.stopBits = optionalInt(rs.field("BasStop"));
+    return scale;
+}
+
+void saveScale(db::Connection& cnSistema, std::int16_t code, const Scale& settings)
+{
+    if (!settings.port || !settings.speed || !settings.dataBits || settings.parity.empty() || !settings.stopBits)
+        throw db::DbError(db::err::InvalidUseOfNull, "Invalid use of Null: a setting of the scale is missing");
+    db::Transaction transaction(cnSistema);
+    db::Recordset rs;
+    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema, db::CursorType::Dynamic,
+        db::LockType::Optimistic);
+    if (rs.eof()) {
+        rs.addNew();
+        rs.setField("BasCod", db::Value::integer(code));
+    }
+    rs.setField("BasCom", db::Value::integer(*settings.port));
+    rs.setField("BasVel", db::Value::integer(*settings.speed));
+    rs.setField("BasBd", db::Value::integer(*settings.dataBits));
+    rs.setField("BasPar", db::Value::text(settings.parity));
+    rs.setField("BasStop", db::Value::integer(*settings.stopBits));
+    rs.update();
+    transaction.commit();
+}
+
+void removeScale(db::Connection& cnSistema, std::int16_t code)
+{
+    db::Transaction transaction(cnSistema);
+    cnSistema.execute("DELETE * FROM bascula WHERE BasCod = " + std::to_string(code));
+    transaction.commit();
+}
+
+} // namespace tpv::data

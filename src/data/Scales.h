@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tpv::data {
+
+/// The serial-port settings of a scale (table bascula) as stored; a value
+/// is nothing when the column is null or not a whole number.
+struct Scale {
+    std::optional<int> port; // BasCom: the n of COMn
+    std::optional<int> speed; // BasVel, in baud
+    std::optional<int> dataBits; // BasBd
+    std::string parity; // BasPar: p, i, n, m or e
+    std::optional<int> stopBits; // BasStop
+};
+
+/// A scale code as typed: digits only, 0 to 32767; nothing otherwise.
+std::optional<std::int16_t> scaleCode(std::string_view text);
+
+/// The code of the first row with the code ("SELECT * FROM bascula WHERE
+/// BasCod = " and the code), or nothing.
+std::optional<std::int16_t> findScale(db::Connection& cnSistema, std::int16_t code);
+
+/// The settings of the first row with the code ("SELECT * FROM bascula
+/// WHERE BasCod=" and the code), or nothing.
+std::optional<Scale> readScale(db::Connection& cnSistema, std::int16_t code);
+
+/// Insert-or-update on the code, in one transaction: a code without a row
+/// gets a new row with the code; the row gets every setting. Every value of
+/// the settings must be there.
+void saveScale(db::Connection& cnSistema, std::int16_t code, const Scale& settings);
+
+/// Deletes every row with the code, in one transaction.
+void removeScale(db::Connection& cnSistema, std::int16_t code);
+
+} // namespace tpv::data

@@ -1,0 +1,195 @@
+// The record modules on their own: find, save and remove against real
+// database files, with the statements they send.
+#include "data/Printers.h"
+#include "data/Records.h"
+#include "data/Scales.h"
+#include "data/Terminals.h"
+#include "platform/db/DbError.h"
+#include "support/DriveRoot.h"
+#include "support/TraceFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace tpv;
+using Rows = std::vector<std::vector<std::string>>;
+using Sent = std::vector<std::string>;
+
+namespace {
+
+class Records : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drives.database(test::kSystemDb,
+            { "CREATE TABLE printer (prnCod INT, prnDes VARCHAR(255), prnTipo VARCHAR(1))",
+                "CREATE TABLE bascula (BasCod INT,BasCom INT,BasVel INT,BasBd  INT,BasPar VARCHAR(1),BasStop INT)" });
+        cn.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
+    }
+    Rows rows(const std::string& query) { return drives.rows(test::kSystemDb, query); }
+    std::vector<std::string> inserts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : trace.sent()) {
+            if (s.rfind("INSERT", 0) == 0 || s.rfind("UPDATE", 0) == 0)
+                out.push_back(s);
+        }
+        return out;
+    }
+
+    test::DriveRoot drives;
+    test::TraceFile trace { drives.root() / "trace.log" };
+    db::Connection cn;
+};
+
+} // namespace
+
+TEST_F(Records, APrinterIsFoundSavedAndRemovedByItsCode)
+{
+    EXPECT_FALSE(data::findPrinter(cn, "12"));
+    data::savePrinter(cn, "12", "Epson's TM-T20 100%_", 2);
+    EXPECT_EQ(rows("SELECT prnCod, prnDes, prnTipo, typeof(prnCod) FROM printer"),
+        (Rows { { "12", "Epson's TM-T20 100%_", "2", "integer" } }));
+    const auto found = data::findPrinter(cn, "12");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->description, "Epson's TM-T20 100%_");
+    EXPECT_EQ(found->type, 2);
+
+    // An existing code keeps its row: description and type change.
+    data::savePrinter(cn, "12", "Epson TM-T20III", 1);
+    EXPECT_EQ(rows("SELECT prnCod, prnDes, prnTipo FROM printer"), (Rows { { "12", "Epson TM-T20III", "1" } }));
+    // "07" is looked up as typed and stored as the number.
+    data::savePrinter(cn, "07", "Siete", 0);
+    EXPECT_EQ(rows("SELECT prnCod FROM printer WHERE prnDes = 'Siete'"), (Rows { { "7" } }));
+    data::savePrinter(cn, "-5", "Negativo", 0);
+    EXPECT_EQ(rows("SELECT prnCod FROM printer WHERE prnDes = 'Negativo'"), (Rows { { "-5" } }));
+
+    data::removePrinter(cn, "12");
+    EXPECT_EQ(rows("SELECT count(*) FROM printer WHERE prnCod = 12"), (Rows { { "0" } }));
+    EXPECT_EQ(rows("SELECT count(*) FROM printer"), (Rows { { "2" } }));
+
+    const Sent sent = trace.sent();
+    for (const char* statement : { "SELECT * FROM printer WHERE prnCod = 12", "SELECT * FROM printer WHERE prnCod = 07",
+             "SELECT * FROM printer WHERE prnCod = -5", "DELETE * FROM printer WHERE prnCod = 12" })
+        EXPECT_NE(std::find(sent.begin(), sent.end(), statement), sent.end()) << statement;
+    // Each save and delete runs in a transaction of its own.
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "BEGIN IMMEDIATE"), 5);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "COMMIT"), 5);
+}
+
+TEST_F(Records, OnlyTheFirstOfTwoPrintersSharingACodeChanges)
+{
+    drives.exec(test::kSystemDb, "INSERT INTO printer VALUES (3, 'Uno', '0'), (3, 'Dos', '1')");
+    EXPECT_EQ(data::findPrinter(cn, "3")->description, "Uno");
+    data::savePrinter(cn, "3", "Cambiada", 2);
+    EXPECT_EQ(rows("SELECT prnCod, prnDes, prnTipo FROM printer ORDER BY rowid"),
+        (Rows { { "3", "Cambiada", "2" }, { "3", "Dos", "1" } }));
+    data::removePrinter(cn, "3");
+    EXPECT_TRUE(rows("SELECT * FROM printer").empty());
+}
+
+TEST_F(Records, AStoredTypeOutsideTheListIsNone)
+{
+    drives.exec(test::kSystemDb,
+        "INSERT INTO printer VALUES (1, 'a', '7'), (2, NULL, NULL), (3, 'c', 'x'), (4, 'd', ''), (5, 'e', 2)");
+    struct Case {
+        const char* code;
+        std::optional<int> type;
+        const char* description;
+    } cases[] = { { "1", std::nullopt, "a" }, { "2", std::nullopt, "" }, { "3", std::nullopt, "c" },
+        { "4", std::nullopt, "d" }, { "5", 2, "e" } };
+    for (const auto& c : cases) {
+        const auto printer = data::findPrinter(cn, c.code);
+        ASSERT_TRUE(printer) << c.code;
+        EXPECT_EQ(printer->type, c.type) << c.code;
+        EXPECT_EQ(printer->description, c.description) << c.code;
+    }
+}
+
+TEST_F(Records, TypedTextNeverChangesAStatementsShape)
+{
+    for (const char* code : { "1 OR 1=1", "1;DROP TABLE printer", "", "-", "1.5", "x" }) {
+        trace.clear();
+        for (const auto& attempt : std::vector<std::function<void()>> { [&] { data::findPrinter(cn, code); },
+                 [&] { data::savePrinter(cn, code, "x", 0); }, [&] { data::removePrinter(cn, code); } }) {
+            try {
+                attempt();
+                ADD_FAILURE() << code;
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.number(), db::err::TypeMismatch) << code;
+            }
+        }
+        EXPECT_EQ(trace.sent(), Sent {}) << code;
+    }
+    EXPECT_TRUE(drives.hasTable(test::kSystemDb, "printer"));
+}
+
+TEST_F(Records, AScaleIsFoundReadSavedAndRemovedByItsCode)
+{
+    EXPECT_FALSE(data::findScale(cn, 3));
+    data::saveScale(cn, 3, { 2, 9600, 8, "i", 1 });
+    EXPECT_EQ(rows("SELECT BasCod, BasCom, BasVel, BasBd, BasPar, BasStop FROM bascula"),
+        (Rows { { "3", "2", "9600", "8", "i", "1" } }));
+    EXPECT_EQ(data::findScale(cn, 3), std::optional<std::int16_t>(3));
+    const auto scale = data::readScale(cn, 3);
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->port, 2);
+    EXPECT_EQ(scale->speed, 9600);
+    EXPECT_EQ(scale->dataBits, 8);
+    EXPECT_EQ(scale->parity, "i");
+    EXPECT_EQ(scale->stopBits, 1);
+
+    data::saveScale(cn, 3, { 4, 2400, 7, "e", 2 });
+    EXPECT_EQ(rows("SELECT BasCod, BasCom, BasVel, BasBd, BasPar, BasStop FROM bascula"),
+        (Rows { { "3", "4", "2400", "7", "e", "2" } }));
+    data::removeScale(cn, 3);
+    EXPECT_TRUE(rows("SELECT * FROM bascula").empty());
+
+    const Sent sent = trace.sent();
+    for (const char* statement : { "SELECT * FROM bascula WHERE BasCod = 3", "SELECT * FROM bascula WHERE BasCod=3",
+             "DELETE * FROM bascula WHERE BasCod = 3" })
+        EXPECT_NE(std::find(sent.begin(), sent.end(), statement), sent.end()) << statement;
+}
+
+TEST_F(Records, ScaleCodesAreDigitsUpTo32767)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::int16_t> code;
+    } cases[] = { { "7", 7 }, { "007", 7 }, { "0", 0 }, { "32767", 32767 }, { "32768", std::nullopt },
+        { "-1", std::nullopt }, { "", std::nullopt }, { " 7", std::nullopt }, { "7 ", std::nullopt },
+        { "1.5", std::nullopt }, { "1e3", std::nullopt }, { "+7", std::nullopt }, { "x", std::nullopt } };
+    for (const auto& c : cases)
+        EXPECT_EQ(data::scaleCode(c.text), c.code) << c.text;
+    EXPECT_TRUE(data::isPrinterCode("-5"));
+    EXPECT_TRUE(data::isPrinterCode("07"));
+    for (const char* bad : { "", "-", "+5", " 5", "5.", "5,", "x" })
+        EXPECT_FALSE(data::isPrinterCode(bad)) << bad;
+}
+
+TEST(Profiles, EntriesAndTheirIds)
+{
+    struct Case {
+        int id;
+        const char* description;
+        const char* entry;
+    } cases[] = { { 5, "Cocina", "5  Cocina" }, { 12, "Postres", "12 Postres" }, { 123, "Barra", "123Barra" },
+        { 0, "Ninguno", "0  Ninguno" } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(data::profileEntry(c.id, c.description), c.entry);
+        EXPECT_EQ(data::profileId(c.entry), c.id) << c.entry;
+    }
+    EXPECT_EQ(data::profileId(data::kNoProfile), 0);
+    EXPECT_EQ(data::profileId("ab Otro"), 0);
+
+    test::DriveRoot drives;
+    drives.database(test::kBusinessDb,
+        { "CREATE TABLE PerfilEnvio (idperfil INT, Descripcion VARCHAR(50))",
+            "INSERT INTO PerfilEnvio VALUES (12, 'Postres'), (1, 'Cocina'), (3, NULL)" });
+    db::Connection cn;
+    cn.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB");
+    const auto profiles = data::readProfiles(cn);
+    ASSERT_EQ(profiles.size(), 3u);
+    EXPECT_EQ(profiles[0].id, 12);
+    EXPECT_EQ(profiles[1].description, "Cocina");
+    EXPECT_EQ(profiles[2].description, "");
+}
