@@ -1,19 +1,141 @@
 #include "data/Terminals.h"
 
+#include "data/AppContext.h"
 #include "data/Records.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Text.h"
 
 namespace tpv::data {
 
-std::vector<Profile> readProfiles(db::Connection& cnDatos)
+namespace {
+
+/// Reads from the business database. A server that went away and came
+/// back leaves a connection that can no longer be used: it is opened
+/// again, once, with the same string; a server still away fails as usual.
+template <typename Read> auto readBusiness(AppContext& context, Read read)
+{
+    try {
+        return read(context.cnDatos);
+    } catch (const db::DbError& e) {
+        if (e.number() != db::err::CannotOpen && e.number() != db::err::ConnectionClosed)
+            throw;
+    }
+    if (context.cnDatos.isOpen())
+        context.cnDatos.close();
+    context.cnDatos.open(context.cadenaDatos);
+    return read(context.cnDatos);
+}
+
+bool yesNo(const db::Value& value)
+{
+    return !value.isNull() && value.toBool();
+}
+
+/// A list position stored as one digit: nothing outside 0 to last.
+std::optional<int> position(const db::Value& value, int last)
+{
+    const auto stored = optionalInt(value);
+    if (stored && *stored >= 0 && *stored <= last)
+        return stored;
+    return std::nullopt;
+}
+
+std::string quotedCode(const std::string& code)
+{
+    return db::quoteText(code, '\'');
+}
+
+} // namespace
+
+bool isTerminalCode(std::string_view text)
+{
+    if (text.empty() || text.size() > 2 || !isIntegerText(text, false))
+        return false;
+    const int value = std::stoi(std::string(text));
+    return value >= 1 && value <= 9;
+}
+
+std::optional<RegisteredTerminal> findRegisteredTerminal(AppContext& context, const std::string& code)
+{
+    const std::string statement = "SELECT Nomtpv, telecomanda FROM icierre WHERE cierreCod = " + quotedCode(code);
+    return readBusiness(context, [&statement](db::Connection& cn) -> std::optional<RegisteredTerminal> {
+        db::Recordset rs;
+        rs.open(statement, cn, db::CursorType::Dynamic, db::LockType::ReadOnly);
+        if (rs.eof())
+            return std::nullopt;
+        return RegisteredTerminal { textOf(rs.field("Nomtpv")), yesNo(rs.field("telecomanda")) };
+    });
+}
+
+std::optional<TerminalConfig> findTerminalConfig(db::Connection& cnSistema, const std::string& code)
 {
     db::Recordset rs;
-    rs.open("SELECT * FROM PerfilEnvio ", cnDatos, db::CursorType::Dynamic, db::LockType::ReadOnly);
-    std::vector<Profile> profiles;
-    for (; !rs.eof(); rs.moveNext())
-        profiles.push_back({ rs.field("idperfil").toInt(), textOf(rs.field("Descripcion")) });
-    return profiles;
+    rs.open("SELECT * FROM pconfig WHERE pconfTpv = " + quotedCode(code), cnSistema, db::CursorType::Dynamic,
+        db::LockType::ReadOnly);
+    if (rs.eof())
+        return std::nullopt;
+    TerminalConfig config;
+    config.printer = optionalInt(rs.field("pconfCod"));
+    config.port = textOf(rs.field("pconfPuerto"));
+    config.drawer = position(rs.field("pconfCajon"), 2);
+    if (const auto port = optionalInt(rs.field("pconfCajPuerto")); port && *port >= 1 && *port <= 9)
+        config.drawerPort = port;
+    config.logo = yesNo(rs.field("pconflogo"));
+    config.ticketAlways = yesNo(rs.field("pconfsiempre"));
+    config.orderAlways = yesNo(rs.field("Enviarsp"));
+    config.suppressCharges = yesNo(rs.field("Suprcargos"));
+    config.groupCharges = yesNo(rs.field("agruparcargos"));
+    config.language = position(rs.field("pconfidioma"), 3);
+    config.profile = optionalInt(rs.field("idperfil")).value_or(0);
+    return config;
+}
+
+void saveTerminalConfig(db::Connection& cnSistema, const std::string& code, const TerminalConfig& config)
+{
+    if (!config.printer || !config.drawer || !config.language || (*config.drawer == 2 && !config.drawerPort))
+        throw db::DbError(db::err::InvalidUseOfNull, "Invalid use of Null: a value of the terminal is missing");
+    db::Transaction transaction(cnSistema);
+    db::Recordset rs;
+    rs.open("SELECT * FROM pconfig WHERE pconfTPV = " + quotedCode(code), cnSistema, db::CursorType::Dynamic,
+        db::LockType::Optimistic);
+    if (rs.eof()) {
+        rs.addNew();
+        rs.setField("pconfTpv", db::Value::text(code));
+    }
+    rs.setField("pconfCod", db::Value::integer(*config.printer));
+    rs.setField("pconfPuerto", db::Value::text(config.port));
+    rs.setField("pconfCajon", db::Value::text(std::to_string(*config.drawer)));
+    if (*config.drawer == 2)
+        rs.setField("pconfCajPuerto", db::Value::text(std::to_string(*config.drawerPort)));
+    rs.setField("pconflogo", db::Value::yesNo(config.logo));
+    rs.setField("pconfsiempre", db::Value::yesNo(config.ticketAlways));
+    rs.setField("Enviarsp", db::Value::yesNo(config.orderAlways));
+    rs.setField("Suprcargos", db::Value::yesNo(config.suppressCharges));
+    rs.setField("agruparcargos", db::Value::yesNo(config.groupCharges));
+    rs.setField("pconfidioma", db::Value::text(std::to_string(*config.language)));
+    rs.setField("idperfil", db::Value::integer(config.profile));
+    rs.update();
+    transaction.commit();
+}
+
+void removeTerminalConfig(db::Connection& cnSistema, const std::string& code)
+{
+    db::Transaction transaction(cnSistema);
+    cnSistema.execute("DELETE * FROM pconfig WHERE pconfTPV = " + quotedCode(code));
+    transaction.commit();
+}
+
+std::vector<Profile> readProfiles(AppContext& context)
+{
+    return readBusiness(context, [](db::Connection& cn) {
+        db::Recordset rs;
+        rs.open("SELECT * FROM PerfilEnvio ", cn, db::CursorType::Dynamic, db::LockType::ReadOnly);
+        std::vector<Profile> profiles;
+        for (; !rs.eof(); rs.moveNext())
+            profiles.push_back({ rs.field("idperfil").toInt(), textOf(rs.field("Descripcion")) });
+        return profiles;
+    });
 }
 
 std::string profileEntry(int id, std::string_view description)

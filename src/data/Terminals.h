@@ -2,11 +2,60 @@
 
 #include "platform/db/Connection.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tpv::data {
+
+struct AppContext;
+
+/// A terminal registered with the point-of-sale application (table icierre
+/// of the business database).
+struct RegisteredTerminal {
+    std::string name; // Nomtpv, empty when null
+    bool remoteOrdering = false; // telecomanda; null is no
+};
+
+/// The configuration row of a terminal (table pconfig) as the terminal
+/// screen shows it. A value is nothing when the column is null or outside
+/// what its list offers; a yes/no that is null is no.
+struct TerminalConfig {
+    std::optional<int> printer; // pconfCod
+    std::string port; // pconfPuerto
+    std::optional<int> drawer; // pconfCajon as its list position: 0 none, 1 on the printer, 2 on a serial port
+    std::optional<int> drawerPort; // pconfCajPuerto: the n of comN, 1 to 9
+    bool logo = false; // pconflogo
+    bool ticketAlways = false; // pconfsiempre
+    bool orderAlways = false; // Enviarsp
+    bool suppressCharges = false; // Suprcargos
+    bool groupCharges = false; // agruparcargos
+    std::optional<int> language; // pconfidioma as its list position, 0 to 3
+    int profile = 0; // idperfil, 0 for none
+};
+
+/// A terminal code as typed: one or two digits whose value is 1 to 9.
+bool isTerminalCode(std::string_view text);
+
+/// The registered terminal of a code ("SELECT Nomtpv, telecomanda FROM
+/// icierre WHERE cierreCod = '" and the code as typed), or nothing. A
+/// business connection lost since it was opened (the server restarted) is
+/// opened again once.
+std::optional<RegisteredTerminal> findRegisteredTerminal(AppContext& context, const std::string& code);
+
+/// The configuration row of a terminal code ("SELECT * FROM pconfig WHERE
+/// pconfTpv = '" and the code), or nothing.
+std::optional<TerminalConfig> findTerminalConfig(db::Connection& cnSistema, const std::string& code);
+
+/// Insert-or-update on the terminal code, in one transaction: one row per
+/// code. The drawer's port is written only when the drawer is on a serial
+/// port; otherwise the column keeps what it held. Every list value must be
+/// there.
+void saveTerminalConfig(db::Connection& cnSistema, const std::string& code, const TerminalConfig& config);
+
+/// Deletes the configuration of a terminal code, in one transaction.
+void removeTerminalConfig(db::Connection& cnSistema, const std::string& code);
 
 /// A send profile of the business database (table PerfilEnvio).
 struct Profile {
@@ -15,8 +64,9 @@ struct Profile {
 };
 
 /// Every send profile, in the order the database gives them
-/// ("SELECT * FROM PerfilEnvio ").
-std::vector<Profile> readProfiles(db::Connection& cnDatos);
+/// ("SELECT * FROM PerfilEnvio "). A lost business connection is opened
+/// again once.
+std::vector<Profile> readProfiles(AppContext& context);
 
 /// The entry of a profile in the profile list: the id, padded with blanks
 /// to three characters, then the description ("5  Cocina", "12 Postres").

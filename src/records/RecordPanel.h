@@ -22,9 +22,9 @@ public:
     void setCommands(QPushButton* save, QPushButton* remove);
 
     /// "Guardar": writes the panel's record, then resets the panel.
-    virtual void save() { }
+    virtual void save() = 0;
     /// "Eliminar": deletes the panel's record, then resets the panel.
-    virtual void remove() { }
+    virtual void remove() = 0;
     /// The focus to the code field, where the next record starts.
     virtual void focusCode() = 0;
 

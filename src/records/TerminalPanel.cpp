@@ -1,6 +1,8 @@
 #include "records/TerminalPanel.h"
 
+#include "data/Printers.h"
 #include "data/Terminals.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Lists.h"
 #include "ui_TerminalPanel.h"
 
@@ -9,12 +11,52 @@
 
 namespace tpv::records {
 
+namespace {
+
+/// The drawer entry that puts it on a serial port of its own.
+constexpr int kDrawerOnSerialPort = 2;
+
+} // namespace
+
 TerminalPanel::TerminalPanel(QWidget* parent)
     : RecordPanel(parent)
     , m_ui(std::make_unique<Ui::TerminalPanel>())
 {
     m_ui->setupUi(this);
     m_ui->Image3->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+
+    ui::onMouseClick(m_ui->txtCodTPV, [this] { limpiar_terminal(); });
+    ui::onEnter(m_ui->txtCodTPV, [this] { lookUp(); });
+    ui::onKey(m_ui->txtCodTPV, Qt::Key_Escape, [this] { closeWindow(); });
+
+    // Each field needs the one before it: without it the focus goes back.
+    ui::onFocusIn(m_ui->txtCodImp, [this] {
+        if (m_ui->txtCodTPV->text().isEmpty())
+            m_ui->txtCodTPV->setFocus();
+    });
+    connect(m_ui->txtCodImp, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            m_ui->lbDesImp->clear();
+    });
+    ui::onEnter(m_ui->txtCodImp, [this] { lookUpPrinter(); });
+    ui::onKey(m_ui->txtCodImp, Qt::Key_Escape, [this] { closeWindow(); });
+
+    ui::onFocusIn(m_ui->txtNomPuerto, [this] {
+        if (m_ui->txtCodImp->text().isEmpty())
+            m_ui->txtCodImp->setFocus();
+    });
+    connect(m_ui->txtNomPuerto, &QLineEdit::textChanged, this, &TerminalPanel::applyPort);
+    ui::onEnter(m_ui->txtNomPuerto, [this] { checkPort(); });
+
+    // The drawer's own port is asked only for a drawer on a serial port.
+    connect(m_ui->cmbCajon, &QComboBox::activated, this,
+        [this](int index) { m_ui->cmbCajPuerto->setEnabled(index >= kDrawerOnSerialPort); });
+    ui::onEnter(m_ui->cmbCajon, [this] {
+        if (m_ui->cmbCajPuerto->isEnabled())
+            m_ui->cmbCajPuerto->setFocus();
+    });
+    // Enter in the drawer's port saves, as "Guardar" does, enabled or not.
+    ui::onEnter(m_ui->cmbCajPuerto, [this] { save(); });
 }
 
 TerminalPanel::~TerminalPanel() = default;
@@ -23,7 +65,7 @@ void TerminalPanel::prepare()
 {
     m_ui->ComboPerfil->clear();
     m_ui->ComboPerfil->addItem(QString::fromLatin1(data::kNoProfile));
-    for (const data::Profile& profile : data::readProfiles(context().cnDatos))
+    for (const data::Profile& profile : data::readProfiles(context()))
         m_ui->ComboPerfil->addItem(QString::fromStdString(data::profileEntry(profile.id, profile.description)));
     limpiar_terminal();
 }
@@ -35,6 +77,7 @@ void TerminalPanel::limpiar_terminal()
     m_ui->txtCodImp->clear();
     m_ui->lbDesImp->clear();
     m_ui->txtNomPuerto->clear();
+    applyPort(); // as a change of the port name would, whatever it held
     Cargar_cmbCajon();
     m_ui->cmbCajon->setEnabled(false);
     Cargar_cmbCajPuerto();
@@ -77,6 +120,162 @@ void TerminalPanel::Cargar_cmbIdioma()
 void TerminalPanel::focusCode()
 {
     m_ui->txtCodTPV->setFocus();
+}
+
+std::optional<std::string> TerminalPanel::typedCode()
+{
+    const std::string code = m_ui->txtCodTPV->text().toStdString();
+    if (data::isTerminalCode(code))
+        return code;
+    tell(QStringLiteral("Rango válido para el código de TPV: 1..9"));
+    m_ui->txtCodTPV->clear();
+    m_ui->txtCodTPV->setFocus();
+    return std::nullopt;
+}
+
+void TerminalPanel::lookUp()
+{
+    const auto code = typedCode();
+    if (!code)
+        return;
+    const auto terminal = data::findRegisteredTerminal(context(), *code);
+    if (!terminal) {
+        tell(QStringLiteral("El TPV no está registrado"));
+        limpiar_terminal();
+        return;
+    }
+    m_ui->lbNomTPV->setText(QString::fromStdString(terminal->name));
+    // A lone option button can only be cleared outside its group rule.
+    m_ui->Option1->setAutoExclusive(false);
+    m_ui->Option1->setChecked(terminal->remoteOrdering);
+    m_ui->Option1->setAutoExclusive(true);
+    // Only a remote-ordering terminal sends by a profile.
+    m_ui->ComboPerfil->setEnabled(terminal->remoteOrdering);
+    if (!terminal->remoteOrdering)
+        m_ui->Option1->setEnabled(false);
+    m_ui->ComboPerfil->setCurrentIndex(0);
+
+    if (const auto config = data::findTerminalConfig(context().cnSistema, *code)) {
+        m_ui->txtCodImp->setText(config->printer ? QString::number(*config->printer) : QString());
+        m_ui->txtNomPuerto->setText(QString::fromStdString(config->port));
+        m_ui->cmbCajon->setCurrentIndex(config->drawer.value_or(-1));
+        m_ui->cmbCajon->setEnabled(true);
+        if (config->drawer && *config->drawer >= kDrawerOnSerialPort) {
+            m_ui->cmbCajPuerto->setCurrentIndex(config->drawerPort ? *config->drawerPort - 1 : -1);
+            m_ui->cmbCajPuerto->setEnabled(true);
+        }
+        m_ui->logo->setChecked(config->logo);
+        m_ui->siempre->setChecked(config->ticketAlways);
+        m_ui->cmbIdioma->setCurrentIndex(config->language.value_or(-1));
+        m_ui->siempre2->setChecked(config->orderAlways);
+        m_ui->suprimir->setChecked(config->suppressCharges);
+        m_ui->agrupar->setChecked(config->groupCharges);
+        // The first entry whose id is the stored one; a profile since
+        // removed from the business database shows none ("0   Ninguno").
+        for (int i = 0; i < m_ui->ComboPerfil->count(); ++i) {
+            if (data::profileId(m_ui->ComboPerfil->itemText(i).toStdString()) == config->profile) {
+                m_ui->ComboPerfil->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+    m_ui->txtCodImp->setFocus();
+    if (!m_ui->txtCodImp->text().isEmpty()) {
+        describePrinter();
+        cmdEliminar()->setEnabled(true);
+    }
+}
+
+bool TerminalPanel::describePrinter()
+{
+    const std::string code = m_ui->txtCodImp->text().toStdString();
+    const auto printer = data::isPrinterCode(code) ? data::findPrinter(context().cnSistema, code) : std::nullopt;
+    if (!printer) {
+        tell(QStringLiteral("Código de impresora no válido"));
+        m_ui->txtCodImp->clear();
+        m_ui->txtCodImp->setFocus();
+        return false;
+    }
+    m_ui->lbDesImp->setText(QString::fromStdString(printer->description));
+    return true;
+}
+
+void TerminalPanel::lookUpPrinter()
+{
+    m_ui->lbDesImp->clear();
+    if (describePrinter())
+        m_ui->txtNomPuerto->setFocus();
+}
+
+void TerminalPanel::applyPort()
+{
+    const bool named = !m_ui->txtNomPuerto->text().isEmpty();
+    m_ui->cmbCajon->setEnabled(named);
+    cmdGuardar()->setEnabled(named);
+    if (!named)
+        m_ui->cmbCajPuerto->setEnabled(false);
+    else if (m_ui->cmbCajon->currentIndex() >= kDrawerOnSerialPort)
+        m_ui->cmbCajPuerto->setEnabled(true);
+}
+
+void TerminalPanel::checkPort()
+{
+    if (m_ui->txtNomPuerto->text().isEmpty()) {
+        tell(QStringLiteral("Introducir un nombre de puerto"));
+        return;
+    }
+    cmdGuardar()->setEnabled(true);
+    m_ui->cmbCajon->setFocus();
+}
+
+void TerminalPanel::save()
+{
+    for (QLineEdit* field : { m_ui->txtCodTPV, m_ui->txtCodImp, m_ui->txtNomPuerto }) {
+        if (field->text().isEmpty())
+            return missing(field);
+    }
+    const auto code = typedCode();
+    if (!code)
+        return;
+    const std::string printer = m_ui->txtCodImp->text().toStdString();
+    if (!data::isPrinterCode(printer)) {
+        tell(QStringLiteral("Código de impresora no válido"));
+        m_ui->txtCodImp->setFocus();
+        return;
+    }
+    // A list that shows nothing has no value to store: it is asked for.
+    const bool serialDrawer = m_ui->cmbCajon->currentIndex() >= kDrawerOnSerialPort;
+    for (QComboBox* list : { m_ui->cmbCajon, serialDrawer ? m_ui->cmbCajPuerto : nullptr, m_ui->cmbIdioma }) {
+        if (list && list->currentIndex() < 0)
+            return missing(list);
+    }
+    data::TerminalConfig config;
+    config.printer = std::stoi(printer);
+    config.port = m_ui->txtNomPuerto->text().toStdString();
+    config.drawer = m_ui->cmbCajon->currentIndex();
+    if (serialDrawer)
+        config.drawerPort = m_ui->cmbCajPuerto->currentIndex() + 1;
+    config.logo = m_ui->logo->isChecked();
+    config.ticketAlways = m_ui->siempre->isChecked();
+    config.orderAlways = m_ui->siempre2->isChecked();
+    config.suppressCharges = m_ui->suprimir->isChecked();
+    config.groupCharges = m_ui->agrupar->isChecked();
+    config.language = m_ui->cmbIdioma->currentIndex();
+    // The profile of the entry on view, whether the list is enabled or not.
+    config.profile = data::profileId(m_ui->ComboPerfil->currentText().toStdString());
+    data::saveTerminalConfig(context().cnSistema, *code, config);
+    limpiar_terminal();
+    readyForNext();
+}
+
+void TerminalPanel::remove()
+{
+    const auto code = typedCode();
+    if (!code)
+        return;
+    data::removeTerminalConfig(context().cnSistema, *code);
+    limpiar_terminal();
+    readyForNext();
 }
 
 } // namespace tpv::records

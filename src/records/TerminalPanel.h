@@ -3,6 +3,8 @@
 #include "records/RecordPanel.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Ui {
 class TerminalPanel;
@@ -32,7 +34,23 @@ public:
     /// What the terminal button does after the panel is shown.
     void focusCode() override;
 
+    void save() override;
+    void remove() override;
+
 private:
+    /// Enter in the terminal code: the registered terminal and its row.
+    void lookUp();
+    /// Enter in the printer code: the printer's description.
+    void lookUpPrinter();
+    /// The printer of the code field, described, or the printer message.
+    bool describePrinter();
+    /// The drawer lists and "Guardar" follow the port name.
+    void applyPort();
+    void checkPort();
+    /// The terminal code as typed, when it is one; otherwise the range
+    /// message, the field emptied and the focus back in it.
+    std::optional<std::string> typedCode();
+
     std::unique_ptr<Ui::TerminalPanel> m_ui;
 };
 

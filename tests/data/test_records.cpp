@@ -1,5 +1,6 @@
 // The record modules on their own: find, save and remove against real
 // database files, with the statements they send.
+#include "data/AppContext.h"
 #include "data/Printers.h"
 #include "data/Records.h"
 #include "data/Scales.h"
@@ -185,11 +186,129 @@ TEST(Profiles, EntriesAndTheirIds)
     drives.database(test::kBusinessDb,
         { "CREATE TABLE PerfilEnvio (idperfil INT, Descripcion VARCHAR(50))",
             "INSERT INTO PerfilEnvio VALUES (12, 'Postres'), (1, 'Cocina'), (3, NULL)" });
-    db::Connection cn;
-    cn.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB");
-    const auto profiles = data::readProfiles(cn);
+    data::AppContext context;
+    context.cadenaDatos = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB";
+    context.cnDatos.open(context.cadenaDatos);
+    const auto profiles = data::readProfiles(context);
     ASSERT_EQ(profiles.size(), 3u);
     EXPECT_EQ(profiles[0].id, 12);
     EXPECT_EQ(profiles[1].description, "Cocina");
     EXPECT_EQ(profiles[2].description, "");
+}
+
+namespace {
+
+class TerminalRecords : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drives.standard();
+        drives.exec(test::kBusinessDb,
+            "INSERT INTO icierre VALUES ('1', 'Barra', 0), ('5', 'PDA camareros', -1), ('6', NULL, NULL)");
+        drives.exec(test::kSystemDb,
+            "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
+            "VARCHAR(1),pconfCajPuerto VARCHAR(1),pconflogo BIT, pconfsiempre BIT, pconfidioma VARCHAR(1),Enviarsp "
+            "BIT, Suprcargos BIT, agruparcargos BIT, idperfil INT)");
+        context.cadenaDatos = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB";
+        context.cnDatos.open(context.cadenaDatos);
+        context.cnSistema.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
+    }
+    Rows rows(const std::string& query) { return drives.rows(test::kSystemDb, query); }
+
+    test::DriveRoot drives;
+    test::TraceFile trace { drives.root() / "trace.log" };
+    data::AppContext context;
+};
+
+data::TerminalConfig config(int drawer, std::optional<int> drawerPort, bool options)
+{
+    data::TerminalConfig c;
+    c.printer = 4;
+    c.port = "COM1";
+    c.drawer = drawer;
+    c.drawerPort = drawerPort;
+    c.logo = c.ticketAlways = c.orderAlways = c.suppressCharges = c.groupCharges = options;
+    c.language = 1;
+    c.profile = 12;
+    return c;
+}
+
+} // namespace
+
+TEST_F(TerminalRecords, RegisteredTerminalsAndTheirFlag)
+{
+    const auto barra = data::findRegisteredTerminal(context, "1");
+    ASSERT_TRUE(barra);
+    EXPECT_EQ(barra->name, "Barra");
+    EXPECT_FALSE(barra->remoteOrdering);
+    EXPECT_TRUE(data::findRegisteredTerminal(context, "5")->remoteOrdering);
+    const auto nulls = data::findRegisteredTerminal(context, "6");
+    ASSERT_TRUE(nulls);
+    EXPECT_EQ(nulls->name, "");
+    EXPECT_FALSE(nulls->remoteOrdering);
+    EXPECT_FALSE(data::findRegisteredTerminal(context, "2"));
+    EXPECT_EQ(trace.sent().front(), "SELECT Nomtpv, telecomanda FROM icierre WHERE cierreCod = '1'");
+}
+
+TEST_F(TerminalRecords, OneRowPerTerminalWithTheDrawersPortOnlyForASerialDrawer)
+{
+    data::saveTerminalConfig(context.cnSistema, "3", config(2, 4, true));
+    const char* const query = "SELECT pconfTpv, pconfCod, pconfPuerto, pconfCajon, pconfCajPuerto, pconflogo, "
+                              "pconfsiempre, Enviarsp, Suprcargos, agruparcargos, pconfidioma, idperfil FROM pconfig";
+    EXPECT_EQ(rows(query), (Rows { { "3", "4", "COM1", "2", "4", "-1", "-1", "-1", "-1", "-1", "1", "12" } }));
+    // On the printer: the drawer's port stays as it was.
+    data::saveTerminalConfig(context.cnSistema, "3", config(1, std::nullopt, false));
+    EXPECT_EQ(rows(query), (Rows { { "3", "4", "COM1", "1", "4", "0", "0", "0", "0", "0", "1", "12" } }));
+    // A new row on the printer: no port at all.
+    data::saveTerminalConfig(context.cnSistema, "4", config(1, 7, false));
+    EXPECT_EQ(rows("SELECT pconfCajPuerto FROM pconfig WHERE pconfTpv = '4'"), (Rows { { "NULL" } }));
+
+    const auto read = data::findTerminalConfig(context.cnSistema, "3");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->printer, 4);
+    EXPECT_EQ(read->drawer, 1);
+    EXPECT_EQ(read->drawerPort, 4);
+    EXPECT_EQ(read->language, 1);
+    EXPECT_EQ(read->profile, 12);
+    EXPECT_FALSE(read->logo);
+
+    data::removeTerminalConfig(context.cnSistema, "3");
+    EXPECT_EQ(rows("SELECT pconfTpv FROM pconfig"), (Rows { { "4" } }));
+    const Sent sent = trace.sent();
+    for (const char* statement : { "SELECT * FROM pconfig WHERE pconfTPV = '3'",
+             "SELECT * FROM pconfig WHERE pconfTpv = '3'", "DELETE * FROM pconfig WHERE pconfTPV = '3'" })
+        EXPECT_NE(std::find(sent.begin(), sent.end(), statement), sent.end()) << statement;
+}
+
+TEST_F(TerminalRecords, NullsAndValuesOutsideTheListsReadAsNothing)
+{
+    drives.exec(test::kSystemDb,
+        "INSERT INTO pconfig VALUES ('7', NULL, NULL, '5', '0', NULL, NULL, 'x', NULL, NULL, NULL, NULL),"
+        "('8', 3, 'LPT1', '2', 'a', -1, 0, '3', -1, 0, -1, 77)");
+    const auto nulls = data::findTerminalConfig(context.cnSistema, "7");
+    ASSERT_TRUE(nulls);
+    EXPECT_FALSE(nulls->printer);
+    EXPECT_EQ(nulls->port, "");
+    EXPECT_FALSE(nulls->drawer);
+    EXPECT_FALSE(nulls->drawerPort);
+    EXPECT_FALSE(nulls->language);
+    EXPECT_EQ(nulls->profile, 0);
+    EXPECT_FALSE(
+        nulls->logo || nulls->ticketAlways || nulls->orderAlways || nulls->suppressCharges || nulls->groupCharges);
+    const auto odd = data::findTerminalConfig(context.cnSistema, "8");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->drawer, 2);
+    EXPECT_FALSE(odd->drawerPort);
+    EXPECT_EQ(odd->language, 3);
+    EXPECT_EQ(odd->profile, 77);
+    EXPECT_TRUE(odd->logo);
+    EXPECT_FALSE(odd->ticketAlways);
+}
+
+TEST_F(TerminalRecords, TerminalCodesAreOneOrTwoDigitsFromOneToNine)
+{
+    for (const char* good : { "1", "9", "01", "09" })
+        EXPECT_TRUE(data::isTerminalCode(good)) << good;
+    for (const char* bad : { "", "0", "00", "10", "99", "x", "-1", " 1", "1.", "001" })
+        EXPECT_FALSE(data::isTerminalCode(bad)) << bad;
 }

@@ -131,6 +131,8 @@ TEST(ConnectionStrings, OdbcStatesBecomeTheProgramsNumbers)
         { "08001", "could not connect to server: Connection refused", -2147467259 },
         { "08S01", "Unable to connect: Adaptive Server is unavailable or does not exist", -2147467259 },
         { "HYT00", "Login timeout expired", -2147467259 },
+        { "08S01", "Communication link failure", -2147467259 },
+        { "57P01", "The connection is down", -2147467259 },
         { "42S02", "Invalid object name 'icierre'.", -2147217865 },
         { "42P01", "relation \"icierre\" does not exist", -2147217865 },
         { "42S22", "Invalid column name 'x'.", -2147217904 },

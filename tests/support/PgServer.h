@@ -29,6 +29,25 @@ inline std::string pgServer()
 
 inline const char* const kPgDriver = "PostgreSQL Unicode";
 
+/// Stops the test server for the life of the object (the business server
+/// gone), and starts it again on the same port at the end.
+class ServerGone {
+public:
+    ServerGone() { server("halt"); }
+    ~ServerGone() { server("resume"); }
+    ServerGone(const ServerGone&) = delete;
+    ServerGone& operator=(const ServerGone&) = delete;
+
+private:
+    static void server(const char* command)
+    {
+        const char* script = std::getenv("TPVCONF_TEST_PG_SCRIPT");
+        const char* dir = std::getenv("TPVCONF_TEST_PG_DIR");
+        if (script && dir) [[maybe_unused]]
+            const int status = std::system((std::string(script) + " " + command + " '" + dir + "'").c_str());
+    }
+};
+
 /// Changes the point-of-sale login's password on the server for the life of
 /// the object, so that the fixed login is refused.
 class RefusedLogin {

@@ -235,7 +235,9 @@ long odbcErrorNumber(const std::string& sqlState, const std::string& message)
     // The PostgreSQL driver reports every failed connect as 08001.
     if (sqlState == "08001" && toLower(message).find("password authentication failed") != std::string::npos)
         return err::LoginRefused;
-    if (sqlState.rfind("08", 0) == 0 || sqlState == "HYT00" || sqlState == "HYT01")
+    // The connection failing or lost; 57P0x is the PostgreSQL driver's
+    // word for a server that shut down under it.
+    if (sqlState.rfind("08", 0) == 0 || sqlState == "HYT00" || sqlState == "HYT01" || sqlState.rfind("57P0", 0) == 0)
         return err::CannotOpen;
     if (sqlState == "42S02" || sqlState == "42P01")
         return err::NoSuchTable;
