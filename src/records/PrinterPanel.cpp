@@ -1,6 +1,7 @@
 #include "records/PrinterPanel.h"
 
 #include "data/Printers.h"
+#include "help/AyudaPrinter.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Lists.h"
 #include "ui_PrinterPanel.h"
@@ -26,6 +27,8 @@ PrinterPanel::PrinterPanel(QWidget* parent)
     });
     connect(m_ui->txtDes, &QLineEdit::textChanged, this, &PrinterPanel::applyDescription);
     ui::onEnter(m_ui->txtDes, [this] { checkDescription(); });
+    ui::onKey(m_ui->txtCod, Qt::Key_F1, [this] { helpByCode(); });
+    ui::onKey(m_ui->txtDes, Qt::Key_F1, [this] { helpByDescription(); });
     ui::onKey(m_ui->txtDes, Qt::Key_Escape, [this] { closeWindow(); });
     // Enter in the type list saves, as "Guardar" does, enabled or not.
     ui::onEnter(m_ui->cmbTipo, [this] { save(); });
@@ -71,6 +74,41 @@ void PrinterPanel::lookUp()
         cmdEliminar()->setEnabled(true);
     }
     // A code without a row is a new printer: what was typed stays.
+    m_ui->txtDes->setFocus();
+}
+
+void PrinterPanel::takeChosen(const QString& impresoraElegida)
+{
+    m_ui->txtCod->setText(impresoraElegida);
+    // A code longer than the field would name another printer.
+    if (m_ui->txtCod->text() != impresoraElegida) {
+        tell(QStringLiteral("Codigo de impresora incorrecto"));
+        m_ui->txtCod->clear();
+        m_ui->txtCod->setFocus();
+        return;
+    }
+    lookUp();
+}
+
+void PrinterPanel::helpByCode()
+{
+    if (const auto impresoraElegida = help::elegirImpresora(this, QStringLiteral("0"), m_ui->txtCod->text())) {
+        takeChosen(*impresoraElegida);
+        return;
+    }
+    m_ui->txtCod->clear();
+    m_ui->txtCod->setFocus();
+}
+
+void PrinterPanel::helpByDescription()
+{
+    if (const auto impresoraElegida
+        = help::elegirImpresora(this, QStringLiteral("1"), m_ui->txtDes->text().toUpper())) {
+        // The chosen printer's own description and type replace what was typed.
+        takeChosen(*impresoraElegida);
+        return;
+    }
+    m_ui->txtDes->clear();
     m_ui->txtDes->setFocus();
 }
 

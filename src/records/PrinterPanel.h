@@ -36,6 +36,11 @@ private:
     void checkDescription();
     /// The type list and "Guardar" follow the description.
     void applyDescription();
+    /// F1 in the code and in the description: the compatible printers.
+    void helpByCode();
+    void helpByDescription();
+    /// A code chosen in the compatible printers, loaded as if typed.
+    void takeChosen(const QString& impresoraElegida);
     /// The code as typed, when it can name a printer; otherwise the code
     /// message, the field emptied and the focus back in it.
     std::optional<std::string> typedCode();

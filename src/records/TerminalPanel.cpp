@@ -2,6 +2,7 @@
 
 #include "data/Printers.h"
 #include "data/Terminals.h"
+#include "help/AyudaPrinter.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Lists.h"
 #include "ui_TerminalPanel.h"
@@ -39,6 +40,7 @@ TerminalPanel::TerminalPanel(QWidget* parent)
             m_ui->lbDesImp->clear();
     });
     ui::onEnter(m_ui->txtCodImp, [this] { lookUpPrinter(); });
+    ui::onKey(m_ui->txtCodImp, Qt::Key_F1, [this] { helpByCode(); });
     ui::onKey(m_ui->txtCodImp, Qt::Key_Escape, [this] { closeWindow(); });
 
     ui::onFocusIn(m_ui->txtNomPuerto, [this] {
@@ -205,6 +207,21 @@ void TerminalPanel::lookUpPrinter()
     m_ui->lbDesImp->clear();
     if (describePrinter())
         m_ui->txtNomPuerto->setFocus();
+}
+
+void TerminalPanel::helpByCode()
+{
+    if (const auto impresoraElegida = help::elegirImpresora(this, QStringLiteral("0"), m_ui->txtCodImp->text())) {
+        m_ui->txtCodImp->setText(*impresoraElegida);
+        // A code longer than the field would name another printer.
+        if (m_ui->txtCodImp->text() == *impresoraElegida) {
+            lookUpPrinter();
+            return;
+        }
+        tell(QStringLiteral("Código de impresora no válido"));
+    }
+    m_ui->txtCodImp->clear();
+    m_ui->txtCodImp->setFocus();
 }
 
 void TerminalPanel::applyPort()

@@ -44,6 +44,8 @@ private:
     void lookUpPrinter();
     /// The printer of the code field, described, or the printer message.
     bool describePrinter();
+    /// F1 in the printer code: the compatible printers.
+    void helpByCode();
     /// The drawer lists and "Guardar" follow the port name.
     void applyPort();
     void checkPort();
