@@ -9,29 +9,32 @@ namespace {
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption driveRoot { QStringLiteral("drive-root"),
-        QStringLiteral("Folder with one sub-folder per drive letter (TPVCONF_DRIVE_ROOT)."), QStringLiteral("DIR") };
+        QStringLiteral("Carpeta con una subcarpeta por letra de unidad (TPVCONF_DRIVE_ROOT)."), QStringLiteral("DIR") };
     QCommandLineOption sqlDriver { QStringLiteral("sql-driver"),
-        QStringLiteral("ODBC driver for SQL Server (TPVCONF_SQL_DRIVER, default FreeTDS)."), QStringLiteral("NAME") };
+        QStringLiteral("Controlador ODBC de SQL Server (TPVCONF_SQL_DRIVER; FreeTDS si no se indica)."),
+        QStringLiteral("NOMBRE") };
     QCommandLineOption browse { QStringLiteral("browse"),
-        QStringLiteral("Where to look for SQL Servers: HOST[:PORT],... (TPVCONF_BROWSE)."), QStringLiteral("TARGETS") };
+        QStringLiteral("Dónde buscar servidores SQL: HOST[:PUERTO],... (TPVCONF_BROWSE)."),
+        QStringLiteral("DESTINOS") };
     QCommandLineOption trace { QStringLiteral("trace"),
-        QStringLiteral("Append a line for every statement, message and end to FILE (TPVCONF_TRACE)."),
-        QStringLiteral("FILE") };
+        QStringLiteral("Añade al FICHERO una línea por conexión, sentencia, mensaje y final (TPVCONF_TRACE)."),
+        QStringLiteral("FICHERO") };
     QCommandLineOption init { QStringLiteral("init"),
-        QStringLiteral("Create a new installation in the drive root; no file is overwritten.") };
+        QStringLiteral("Crea una instalación nueva en la carpeta de unidades; no sobrescribe ningún archivo.") };
     QCommandLineOption demo { QStringLiteral("demo"),
-        QStringLiteral("With --init: add a business database and a printer file to try the tool.") };
+        QStringLiteral("Con --init: añade una base de datos de negocio y un archivo de impresoras de prueba.") };
     QCommandLineOption check { QStringLiteral("check"),
-        QStringLiteral("Open, create and upgrade the databases as start-up does, without a window; "
-                       "exit 0 when the tool would go on, 1 when it would end.") };
-    QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Show this help.") };
+        QStringLiteral("Abre, crea y actualiza las bases de datos como al arrancar, sin ventana; sale con 0 si "
+                       "la aplicación podría seguir y con 1 si terminaría.") };
+    QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Muestra esta ayuda.") };
     QCommandLineOption version { { QStringLiteral("v"), QStringLiteral("version") },
-        QStringLiteral("Show the version.") };
+        QStringLiteral("Muestra la versión.") };
 
     Parser()
     {
         parser.setApplicationDescription(
-            QStringLiteral("Configures the point-of-sale terminals of a Quorvane TPV installation."));
+            QStringLiteral("Configura los terminales punto de venta de una instalación Quorvane TPV. "
+                           "Acepta además las opciones de Qt (-style, -platform...)."));
         parser.addOptions({ driveRoot, sqlDriver, browse, trace, init, demo, check, help, version });
     }
 };
@@ -61,7 +64,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
         return std::nullopt;
     }
     if (!p.parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("Unexpected argument: %1").arg(p.parser.positionalArguments().first());
+        error = QStringLiteral("Argumento inesperado: %1").arg(p.parser.positionalArguments().first());
         return std::nullopt;
     }
     Options o;
@@ -74,7 +77,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     const QString browse = valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE");
     const auto targets = connection::parseBrowseTargets(browse.toStdString());
     if (!targets) {
-        error = QStringLiteral("--browse wants HOST[:PORT],...: %1").arg(browse);
+        error = QStringLiteral("--browse espera HOST[:PUERTO],...: %1").arg(browse);
         return std::nullopt;
     }
     o.browse = *targets;
@@ -85,7 +88,11 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     o.help = p.parser.isSet(p.help);
     o.version = p.parser.isSet(p.version);
     if (o.demo && !o.init) {
-        error = QStringLiteral("--demo goes with --init");
+        error = QStringLiteral("--demo solo se usa con --init");
+        return std::nullopt;
+    }
+    if (o.init && o.check) {
+        error = QStringLiteral("--init y --check no se pueden usar a la vez");
         return std::nullopt;
     }
     return o;
@@ -94,7 +101,37 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
 QString usage()
 {
     Parser p;
-    return p.parser.helpText();
+    // The usage line names the program, however it was started.
+    QString text = p.parser.helpText();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    const QString first = text.left(lineEnd);
+    const qsizetype name = first.indexOf(QLatin1Char(' '));
+    const qsizetype options = first.indexOf(QLatin1Char(' '), name + 1);
+    if (name > 0 && options > name)
+        text.replace(name + 1, options - name - 1, QStringLiteral("tpvconf"));
+    return text;
+}
+
+bool namesPlatform(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-platform" || argument == "--platform" || argument.startsWith("-platform="))
+            return true;
+    }
+    return false;
+}
+
+bool runsWithoutWindow(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        for (const char* mode : { "--check", "--init", "--help", "-h", "--version", "-v" }) {
+            if (argument == mode)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tpv::app

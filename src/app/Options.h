@@ -26,7 +26,16 @@ struct Options {
 /// fallbacks. Returns nothing and sets error on a bad command line.
 std::optional<Options> parseOptions(const QStringList& arguments, QString& error);
 
+/// The usage text, in the application's language (Qt's own words come
+/// from its translations, so it is asked for once those are installed).
 QString usage();
+
+/// Whether the command line asks for a run without the window (a check, a
+/// new installation, the help or the version), before it is parsed.
+bool runsWithoutWindow(int argc, char** argv);
+
+/// Whether the command line names Qt's platform (-platform).
+bool namesPlatform(int argc, char** argv);
 
 /// The default drive root: $XDG_DATA_HOME/tpvconf/drives.
 QString defaultDriveRoot();

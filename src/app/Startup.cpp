@@ -64,9 +64,9 @@ void Startup::steps()
     }
 }
 
-void Startup::fatal(const QString& text, const QString& title)
+void Startup::fatal(const QString& text, const QString& title, const QString& detail)
 {
-    ui::host().message(text, title, Icon::Information);
+    ui::host().message(text, title, Icon::Information, detail);
     ui::host().end(1);
 }
 
@@ -87,9 +87,13 @@ void Startup::conectar_bases()
                              "cuando vuelva a entrar los cambios ya estaran realizados y podrá seguir trabajando."),
             QStringLiteral("Actualización quorvane Tpv"));
     case OpenOutcome::CannotOpen:
+        // Where it looked, for whoever looks after the installation: a new
+        // one is laid out with --init.
         fatal(QStringLiteral("No existe conexión con las Bases de Datos. Existe un problema en la red. La Aplicación "
                              "no podrá continuar."),
-            QStringLiteral("Error de conexión"));
+            QStringLiteral("Error de conexión"),
+            QStringLiteral("Carpeta de unidades: %1\n%2\nPara preparar una instalación nueva: tpvconf --init")
+                .arg(QString::fromStdString(db::drivePaths().root().string()), QString::fromStdString(opened.detail)));
     case OpenOutcome::LoginRefused:
         fatal(QStringLiteral("Error en el inicio de sesión. La Aplicación no puede continuar"),
             QStringLiteral("SQL Server"));

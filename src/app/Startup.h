@@ -39,7 +39,7 @@ private:
     void steps();
     void conectar_bases();
     void crear_tabla_printer();
-    [[noreturn]] void fatal(const QString& text, const QString& title);
+    [[noreturn]] void fatal(const QString& text, const QString& title, const QString& detail = {});
 
     void step(const QString& status);
 

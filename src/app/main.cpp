@@ -4,15 +4,19 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Host.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QSplashScreen>
 #include <QStyle>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace tpv;
 
@@ -80,9 +84,8 @@ QPixmap splashPicture()
     return picture;
 }
 
-int runWindow(int argc, char** argv, const app::Options& options)
+int runWindow(QApplication& application, const app::Options& options)
 {
-    QApplication application(argc, argv);
     // For the start-up benchmark: messages go to standard output and the
     // program ends as soon as its window is shown.
     const bool bench = qEnvironmentVariableIsSet("TPVCONF_BENCH_QUIT_WHEN_SHOWN");
@@ -105,6 +108,7 @@ int runWindow(int argc, char** argv, const app::Options& options)
     } catch (const ui::ProgramEnded& ended) {
         return ended.status;
     }
+    window.restoreWindowGeometry();
     window.show();
     splash.finish(&window);
     if (bench)
@@ -117,11 +121,20 @@ int runWindow(int argc, char** argv, const app::Options& options)
 
 int main(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // A run without the window needs no display, and neither does reading
+    // the command line; the window does.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || app::namesPlatform(argc, argv);
+    if (!display || (app::runsWithoutWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application object takes Qt's own options (-style, -platform...)
+    // off the command line before it is read.
+    QApplication application(argc, argv);
+    ui::configureApplication(application);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tpvconf-256.png")));
+
     QString error;
-    const auto options = app::parseOptions(arguments, error);
+    const auto options = app::parseOptions(QApplication::arguments(), error);
     if (!options) {
         std::fprintf(stderr, "tpvconf: %s\n\n%s", qPrintable(error), qPrintable(app::usage()));
         return 2;
@@ -139,12 +152,21 @@ int main(int argc, char** argv)
     providers.driveRoot = options->driveRoot.toStdString();
     providers.sqlDriver = options->sqlDriver.toStdString();
     db::configureProviders(providers);
-    if (!options->trace.isEmpty())
-        trace::open(options->trace.toStdString());
+    if (!options->trace.isEmpty() && !trace::open(options->trace.toStdString())) {
+        std::fprintf(stderr, "tpvconf: no se puede abrir el archivo de traza %s: %s\n", qPrintable(options->trace),
+            std::strerror(errno));
+        return 2;
+    }
 
     if (options->init)
         return finish(runInit(options->demo));
     if (options->check)
         return finish(runCheck());
-    return finish(runWindow(argc, argv, *options));
+    if (!display) {
+        std::fprintf(stderr,
+            "tpvconf: no hay pantalla en la que abrir la ventana (DISPLAY no está definida); "
+            "para comprobar las bases de datos sin ventana: tpvconf --check\n");
+        return finish(2);
+    }
+    return finish(runWindow(application, *options));
 }

@@ -18,6 +18,8 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(48, 48));
+    // The servers found on the network: the list grows to show them whole.
+    m_ui->cmbServidorsSQL->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     // The engine list: a choice applies at once; Enter does nothing. Tab
     // moves on as everywhere, so that the keyboard never gets stuck here.

@@ -103,7 +103,7 @@ OpenResult abrirAdo(AppContext& context)
         context.cnSistema.open(context.cadenaSistema);
         if (context.motorSQL && !sqlNamesArePlain(context.servidorSQL, context.catalogoSQL))
             throw DbError(err::CannotOpen,
-                "The stored server or catalogue holds a character that cannot stand in a connection string.");
+                "El servidor o el catálogo guardados contienen un carácter que no puede ir en una cadena de conexión.");
         context.cnDatos.open(context.cadenaDatos);
         result.outcome = OpenOutcome::Opened;
     } catch (const DbError& e) {

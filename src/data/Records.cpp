@@ -22,7 +22,7 @@ bool isIntegerText(std::string_view text, bool signAllowed)
 std::string integerKey(std::string_view text)
 {
     if (!isIntegerText(text, true))
-        throw db::DbError(db::err::TypeMismatch, "Type mismatch: a number was expected");
+        throw db::DbError(db::err::TypeMismatch, "No coinciden los tipos: se esperaba un número");
     return std::string(text);
 }
 

@@ -49,7 +49,7 @@ std::optional<Scale> readScale(db::Connection& cnSistema, std::int16_t code)
 void saveScale(db::Connection& cnSistema, std::int16_t code, const Scale& settings)
 {
     if (!settings.port || !settings.speed || !settings.dataBits || settings.parity.empty() || !settings.stopBits)
-        throw db::DbError(db::err::InvalidUseOfNull, "Invalid use of Null: a setting of the scale is missing");
+        throw db::DbError(db::err::InvalidUseOfNull, "Uso no válido de Null: falta un dato de la báscula");
     db::Transaction transaction(cnSistema);
     db::Recordset rs;
     rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema, db::CursorType::Dynamic,

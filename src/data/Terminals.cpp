@@ -94,7 +94,7 @@ std::optional<TerminalConfig> findTerminalConfig(db::Connection& cnSistema, cons
 void saveTerminalConfig(db::Connection& cnSistema, const std::string& code, const TerminalConfig& config)
 {
     if (!config.printer || !config.drawer || !config.language || (*config.drawer == 2 && !config.drawerPort))
-        throw db::DbError(db::err::InvalidUseOfNull, "Invalid use of Null: a value of the terminal is missing");
+        throw db::DbError(db::err::InvalidUseOfNull, "Uso no válido de Null: falta un dato del terminal");
     db::Transaction transaction(cnSistema);
     db::Recordset rs;
     rs.open("SELECT * FROM pconfig WHERE pconfTPV = " + quotedCode(code), cnSistema, db::CursorType::Dynamic,

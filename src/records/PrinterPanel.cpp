@@ -16,6 +16,7 @@ PrinterPanel::PrinterPanel(QWidget* parent)
     , m_ui(std::make_unique<Ui::PrinterPanel>())
 {
     m_ui->setupUi(this);
+    ui::fitToDigits(m_ui->txtCod, 2);
     m_ui->Image2->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(48, 48));
 
     ui::onMouseClick(m_ui->txtCod, [this] { limpiar_impresora(); });

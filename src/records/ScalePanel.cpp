@@ -24,6 +24,7 @@ ScalePanel::ScalePanel(QWidget* parent)
     , m_ui(std::make_unique<Ui::ScalePanel>())
 {
     m_ui->setupUi(this);
+    ui::fitToDigits(m_ui->txtCodBas, 5);
 
     ui::onMouseClick(m_ui->txtCodBas, [this] { startAfresh(); });
     ui::onKey(m_ui->txtCodBas, Qt::Key_Escape, [this] { closeWindow(); });

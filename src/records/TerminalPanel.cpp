@@ -24,7 +24,11 @@ TerminalPanel::TerminalPanel(QWidget* parent)
     , m_ui(std::make_unique<Ui::TerminalPanel>())
 {
     m_ui->setupUi(this);
+    ui::fitToDigits(m_ui->txtCodTPV, 2);
+    ui::fitToDigits(m_ui->txtCodImp, 2);
     m_ui->Image3->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    // The profiles come from the business database: the list grows to show them whole.
+    m_ui->ComboPerfil->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     ui::onMouseClick(m_ui->txtCodTPV, [this] { limpiar_terminal(); });
     ui::onEnter(m_ui->txtCodTPV, [this] { lookUp(); });

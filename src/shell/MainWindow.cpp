@@ -2,11 +2,12 @@
 
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
-#include "platform/ui/Twips.h"
 #include "shell/AccessPanel.h"
+#include "shell/WindowLayout.h"
 #include "ui_MainWindow.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QStyle>
 
 namespace tpv::shell {
@@ -17,7 +18,16 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     , m_context(context)
 {
     m_ui->setupUi(this);
-    setFixedSize(size());
+    // The working area keeps its arrangement at any font size: the panels
+    // where start-up places them, as long as the rows above leave room.
+    m_layout = new WindowLayout(m_ui->centralwidget);
+    m_layout->setNavigation(m_ui->navegacion);
+    m_layout->addPanel(m_ui->frameConn, 105, 900);
+    m_layout->addPanel(m_ui->frameImpresora, 105, 1515);
+    m_layout->addPanel(m_ui->frameConfig, 105, 990);
+    m_layout->addPanel(m_ui->frameBascula, 1200, 930);
+    m_layout->setCommands(m_ui->comandos);
+    m_layout->setGate(m_ui->frame_acceso, 45, 90);
     m_ui->PushButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_ui->PushButton2->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     m_ui->PushButton3->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
@@ -30,7 +40,6 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
         auto* panel = new QLabel(m_ui->estado);
         panel->setObjectName(QString::fromLatin1(key));
         panel->setAccessibleName(name);
-        panel->setMinimumWidth(180);
         panel->setFrameShape(QFrame::StyledPanel);
         m_ui->estado->addPermanentWidget(panel, 1);
     }
@@ -94,7 +103,7 @@ void MainWindow::setTabOrder()
 void MainWindow::showGate()
 {
     m_ui->frame_acceso->setVisible(true);
-    ui::moveTwips(m_ui->frame_acceso, 45, 90);
+    m_layout->place(m_ui->frame_acceso, 45, 90);
     m_ui->frame_acceso->raise();
     setCoveredEnabled(false);
 }
@@ -118,13 +127,13 @@ void MainWindow::codeAccepted()
 
 void MainWindow::colocar_paneles()
 {
-    ui::moveTwips(m_ui->frameImpresora, 105, 1515);
+    m_layout->place(m_ui->frameImpresora, 105, 1515);
     m_ui->frameImpresora->setVisible(false);
-    ui::moveTwips(m_ui->frameConfig, 105, 990);
+    m_layout->place(m_ui->frameConfig, 105, 990);
     m_ui->frameConfig->setVisible(false);
     m_ui->cmdGuardar->setVisible(false);
     m_ui->cmdEliminar->setVisible(false);
-    ui::moveTwips(m_ui->frameBascula, 1200, 930);
+    m_layout->place(m_ui->frameBascula, 1200, 930);
     m_ui->PushButton1->setEnabled(false);
     m_ui->PushButton2->setEnabled(false);
     m_ui->PushButton3->setEnabled(false);
@@ -225,6 +234,23 @@ void MainWindow::confirmConnection()
     // The button that had the focus is gone: the keyboard goes on from
     // the first record screen's button.
     m_ui->PushButton1->setFocus();
+}
+
+namespace {
+const char* const kGeometryKey = "ventana/geometria";
+}
+
+void MainWindow::restoreWindowGeometry()
+{
+    const QByteArray geometry = QSettings().value(QLatin1String(kGeometryKey)).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        resize(sizeHint());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QSettings().setValue(QLatin1String(kGeometryKey), saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

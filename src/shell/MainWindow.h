@@ -17,6 +17,8 @@ class RecordPanel;
 
 namespace tpv::shell {
 
+class WindowLayout;
+
 /// The tool's one window: the navigation row, the panels (one screen each)
 /// and the bottom row of commands. It works on the connections of the run
 /// it is given. The steps of start-up that act on the window are its
@@ -54,8 +56,13 @@ public:
     void save();
     void remove();
 
+    /// The size and place the window had when it was last closed, kept in
+    /// the user's settings; without them it opens at its natural size.
+    void restoreWindowGeometry();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showRecordPanel(QWidget* panel);
@@ -66,6 +73,7 @@ private:
     records::RecordPanel* panelOnView() const;
 
     std::unique_ptr<Ui::MainWindow> m_ui;
+    WindowLayout* m_layout = nullptr;
     data::AppContext& m_context;
 };
 

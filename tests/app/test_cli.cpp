@@ -50,7 +50,7 @@ TEST_F(Cli, CheckShowsTheMessagesAndFailsWhereStartUpWouldEnd)
     Outcome run = tpvconf("--check --trace '" + trace.string() + "'");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(has(run.output, "Error de conexión: No existe conexión con las Bases de Datos.")) << run.output;
-    EXPECT_TRUE(has(run.output, "QRVNSYS.MDB': the file does not exist")) << run.output;
+    EXPECT_TRUE(has(run.output, "QRVNSYS.MDB': el archivo no existe")) << run.output;
 
     std::ifstream in(trace);
     std::stringstream lines;
@@ -88,10 +88,43 @@ TEST_F(Cli, CheckListsEveryChangeItMadeAlsoWhenItStops)
     EXPECT_FALSE(has(run.output, "pconfsiempre")) << run.output;
 }
 
-TEST_F(Cli, ABadCommandLineIsRefused)
+TEST_F(Cli, TheCommandLineInSpanish)
 {
-    Outcome run = tpvconf("--demo");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(has(run.output, "--demo goes with --init")) << run.output;
-    EXPECT_EQ(tpvconf("--help").status, 0);
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* said;
+    } cases[] = {
+        { "--help", 0, "Uso: tpvconf [opciones]" },
+        { "-h", 0, "--drive-root <DIR>" },
+        { "--version", 0, "tpvconf 0.1.0" },
+        { "-style fusion --version", 0, "tpvconf 0.1.0" }, // Qt's own options are accepted
+        { "--nope", 2, "tpvconf: Opción desconocida «nope»." },
+        { "--demo", 2, "tpvconf: --demo solo se usa con --init" },
+        { "--init --check", 2, "tpvconf: --init y --check no se pueden usar a la vez" },
+        { "--browse 'a,,b' --check", 2, "tpvconf: --browse espera HOST[:PUERTO],...: a,,b" },
+        { "--trace /no/such/folder/trace.log --check", 2,
+            "tpvconf: no se puede abrir el archivo de traza /no/such/folder/trace.log" },
+        { "sobrante --check", 2, "tpvconf: Argumento inesperado: sobrante" },
+    };
+    for (const auto& c : cases) {
+        const Outcome run = tpvconf(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_TRUE(has(run.output, c.said)) << c.arguments << "\n" << run.output;
+    }
+    // The usage line names the program, and every option is described in Spanish.
+    const Outcome help = tpvconf("--help");
+    EXPECT_EQ(help.output.find("Uso: tpvconf [opciones]"), help.output.find("Uso:")) << help.output;
+    for (const char* english : { "Usage", "Options:", "Show", "Folder", "Displays" })
+        EXPECT_FALSE(has(help.output, english)) << english << "\n" << help.output;
+}
+
+TEST_F(Cli, AFirstStartOnAnEmptyDriveRootSaysWhereItLookedAndHowToBegin)
+{
+    const Outcome run = tpvconf("--check");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run.output, "Error de conexión: No existe conexión con las Bases de Datos.")) << run.output;
+    EXPECT_TRUE(has(run.output, "Carpeta de unidades: " + root.string())) << run.output;
+    EXPECT_TRUE(has(run.output, (root / "c" / "quorvane.MDB").string())) << run.output;
+    EXPECT_TRUE(has(run.output, "Para preparar una instalación nueva: tpvconf --init")) << run.output;
 }

@@ -77,15 +77,12 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
     };
     const std::string connection = "Error de conexión: No existe conexión con las Bases de Datos.";
     const std::vector<Case> cases = {
-        { "an empty system database",
-            [this] { std::ofstream(systemDb(), std::ios::trunc).close(); },
-            { connection.c_str(), "QRVNSYS.MDB': the file is not a database" }, true },
-        { "an empty drive-letter database",
-            [this] { std::ofstream(root / "c/quorvane.MDB", std::ios::trunc).close(); },
-            { connection.c_str(), "quorvane.MDB': the file is not a database" }, true },
-        { "an empty business database",
-            [this] { std::ofstream(tpv() / "QRVN001.MDB", std::ios::trunc).close(); },
-            { connection.c_str(), "QRVN001.MDB': the file is not a database" }, true },
+        { "an empty system database", [this] { std::ofstream(systemDb(), std::ios::trunc).close(); },
+            { connection.c_str(), "QRVNSYS.MDB': el archivo no es una base de datos" }, true },
+        { "an empty drive-letter database", [this] { std::ofstream(root / "c/quorvane.MDB", std::ios::trunc).close(); },
+            { connection.c_str(), "quorvane.MDB': el archivo no es una base de datos" }, true },
+        { "an empty business database", [this] { std::ofstream(tpv() / "QRVN001.MDB", std::ios::trunc).close(); },
+            { connection.c_str(), "QRVN001.MDB': el archivo no es una base de datos" }, true },
         { "a printer file that is a folder",
             [this] {
                 fs::remove(printerFile());
@@ -111,9 +108,7 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
             },
             { "no se puede importar: la línea 2 tiene más de 4096 bytes" }, false },
         { "a printer field of 20 MB",
-            [this] {
-                std::ofstream(printerFile(), std::ios::binary) << "1|" << std::string(20u << 20, 'x') << "*0";
-            },
+            [this] { std::ofstream(printerFile(), std::ios::binary) << "1|" << std::string(20u << 20, 'x') << "*0"; },
             { "la línea 1 tiene más de 4096 bytes" }, false },
         { "a code with two signs",
             [this] { std::ofstream(printerFile(), std::ios::binary) << "1|Uno*0\r\n+-5|Dos*0\r\n"; },
@@ -146,7 +141,8 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
 TEST_F(Hostile, APrinterFileInAnyEncodingIsStoredAsText)
 {
     ASSERT_EQ(tpvconf("--init --demo").status, 0);
-    std::ofstream(printerFile(), std::ios::binary) << "\xEF\xBB\xBF" "1|Impresora t\xc3\xa9rmica*0\r\n"
+    std::ofstream(printerFile(), std::ios::binary) << "\xEF\xBB\xBF"
+                                                      "1|Impresora t\xc3\xa9rmica*0\r\n"
                                                       "2|T\xe9rmica \x80*1\r\n"
                                                       "3|Cami\xc3\xb3n*2\r\n";
     const Outcome run = tpvconf("--check");
@@ -160,14 +156,16 @@ TEST_F(Hostile, AStoredConnectionThatStepsOutOfItsKeysNeverConnects)
 {
     ASSERT_EQ(tpvconf("--init --demo").status, 0);
     // An engine table as another program may have made it, without sizes.
-    sqlite(systemDb(), "DROP TABLE con; CREATE TABLE con (ConTipo TEXT, ConServer TEXT, catalogo TEXT);"
-                       "INSERT INTO con VALUES ('0', '', '');");
+    sqlite(systemDb(),
+        "DROP TABLE con; CREATE TABLE con (ConTipo TEXT, ConServer TEXT, catalogo TEXT);"
+        "INSERT INTO con VALUES ('0', '', '');");
     // The business file exists and would open if the catalogue's own
     // provider and data source were taken.
-    for (const char* stored : { "UPDATE con SET ConTipo = '2', ConServer = 'NOWHERE', catalogo = "
-                                "'QRVN001;Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB;y='",
-             "UPDATE con SET ConTipo = '2', ConServer = '{NOWHERE', catalogo = 'QRVN001'",
-             "UPDATE con SET ConTipo = '2', ConServer = 'NOWHERE', catalogo = 'QRVN001;Server=127.0.0.1,1'" }) {
+    for (const char* stored :
+        { "UPDATE con SET ConTipo = '2', ConServer = 'NOWHERE', catalogo = "
+          "'QRVN001;Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB;y='",
+            "UPDATE con SET ConTipo = '2', ConServer = '{NOWHERE', catalogo = 'QRVN001'",
+            "UPDATE con SET ConTipo = '2', ConServer = 'NOWHERE', catalogo = 'QRVN001;Server=127.0.0.1,1'" }) {
         sqlite(systemDb(), stored);
         const Outcome run = tpvconf("--check");
         EXPECT_EQ(run.status, 1) << stored << "\n" << run.output;
@@ -195,7 +193,7 @@ TEST_F(Hostile, NoDriveLetterLeavesTheDriveRoot)
     EXPECT_TRUE(has(run.output, "Error de conexión")) << run.output;
     // The business database was never reached: no statement went to it.
     EXPECT_FALSE(has(bytesOf(top / "trace.log"), "SQL C:\\..\\..\\escape")) << bytesOf(top / "trace.log");
-    EXPECT_TRUE(has(run.output, "the file does not exist")) << run.output;
+    EXPECT_TRUE(has(run.output, "el archivo no existe")) << run.output;
 }
 
 TEST_F(Hostile, InitReportsEveryFailureWithItsPathAndNeverThrows)
@@ -260,8 +258,8 @@ TEST_F(Hostile, TwoFirstStartsAtOnceBothSucceed)
         const Outcome a = first.get(), b = second.get();
         EXPECT_EQ(a.status, 0) << a.output;
         EXPECT_EQ(b.status, 0) << b.output;
-        EXPECT_EQ(rows(systemDb(), "SELECT count(*) FROM printer"),
-            (std::vector<std::vector<std::string>> { { "20000" } }));
+        EXPECT_EQ(
+            rows(systemDb(), "SELECT count(*) FROM printer"), (std::vector<std::vector<std::string>> { { "20000" } }));
         EXPECT_EQ(rows(systemDb(), "SELECT count(*) FROM pragma_table_info('pconfig')"),
             (std::vector<std::vector<std::string>> { { "12" } }));
     }

@@ -59,7 +59,8 @@ TEST(StartupWindow, LockedWithPanelsPlacedAndListsFilled)
     auto* gate = s.find<QGroupBox>("frame_acceso");
     for (const char* covered : { "frameConn", "cmdSiguiente", "PushButton1", "PushButton4" }) {
         auto* w = s.find<QWidget>(covered);
-        EXPECT_TRUE(gate->geometry().contains(w->geometry())) << covered;
+        const QRect where(w->mapTo(gate->parentWidget(), QPoint()), w->size());
+        EXPECT_TRUE(gate->geometry().contains(where)) << covered;
     }
     EXPECT_TRUE(s.find<QGroupBox>("frameConn")->isVisible());
     EXPECT_EQ(s.window->focusWidget(), s.find<QLineEdit>("txacceso"));
@@ -131,7 +132,8 @@ TEST(StartupWindow, EveryControlWithItsCaption)
     for (const auto& c : controls) {
         QWidget* w = s.find<QWidget>(c.name);
         ASSERT_NE(w, nullptr) << c.name;
-        QString caption = w->property("text").toString();
+        // The caption as shown: a mnemonic's marker is not part of it.
+        QString caption = w->property("text").toString().remove(QLatin1Char('&'));
         if (auto* box = qobject_cast<QGroupBox*>(w))
             caption = box->title();
         EXPECT_EQ(caption, QString::fromUtf8(c.caption)) << c.name;

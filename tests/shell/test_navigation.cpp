@@ -198,3 +198,27 @@ TEST(Navigation, AnUnexpectedErrorInAHandlerIsShownAndTheWindowStaysUsable)
     s.click("PushButton1");
     expectState(s, State::Printers, "after the error");
 }
+
+TEST(Navigation, AltAndALetterPressesTheButtonsAndReachesTheFields)
+{
+    test::Started s;
+    reach(s, State::Ready);
+    auto alt = [&](Qt::Key key) {
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : s.start->window.get(), key, Qt::AltModifier);
+        QTest::qWait(250); // a mnemonic presses its button as a click does, animated
+    };
+    alt(Qt::Key_T);
+    expectState(s, State::Terminals, "Alt+T");
+    alt(Qt::Key_B);
+    expectState(s, State::Scales, "Alt+B");
+    alt(Qt::Key_V);
+    EXPECT_EQ(QApplication::focusWidget(), s.find<QWidget>("cmbVel")); // a label's letter: its field
+    alt(Qt::Key_I);
+    expectState(s, State::Printers, "Alt+I");
+    alt(Qt::Key_D);
+    // The description wants a code first: the focus goes back to it.
+    EXPECT_EQ(QApplication::focusWidget(), s.find<QWidget>("txtCod"));
+    alt(Qt::Key_S);
+    EXPECT_FALSE(s.start->window->isVisible());
+}

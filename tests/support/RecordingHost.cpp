@@ -15,9 +15,9 @@ RecordingHost::~RecordingHost()
         ui::setHost(nullptr);
 }
 
-void RecordingHost::show(const QString& text, const QString& title, ui::Icon icon)
+void RecordingHost::show(const QString& text, const QString& title, ui::Icon icon, const QString& detail)
 {
-    messages.push_back({ icon, title.toStdString(), text.toStdString() });
+    messages.push_back({ icon, title.toStdString(), text.toStdString(), detail.toStdString() });
 }
 
 int RecordingHost::run(QDialog& dialog)

@@ -17,6 +17,7 @@ public:
         ui::Icon icon;
         std::string title;
         std::string text;
+        std::string detail;
     };
 
     RecordingHost();
@@ -32,7 +33,7 @@ public:
     int dialogsRun = 0;
 
 protected:
-    void show(const QString& text, const QString& title, ui::Icon icon) override;
+    void show(const QString& text, const QString& title, ui::Icon icon, const QString& detail) override;
     int run(QDialog& dialog) override;
     void ending(int status) override { ended = status; }
 };

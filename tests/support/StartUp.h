@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "shell/MainWindow.h"
 #include "support/BrowserResponder.h"
+#include "support/QtPrinting.h"
 #include "support/RecordingHost.h"
 
 #include <memory>

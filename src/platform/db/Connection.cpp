@@ -14,8 +14,8 @@ namespace {
 [[noreturn]] void closedConnection()
 {
     throw DbError(err::ConnectionClosed,
-        "The connection cannot be used to perform this operation. It is either closed or invalid "
-        "in this context.");
+        "No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida "
+        "en este contexto.");
 }
 
 } // namespace
@@ -26,11 +26,11 @@ Connection::~Connection() = default;
 void Connection::open(const std::string& connectionString, const std::string& /*user*/, const std::string& /*password*/)
 {
     if (m_backend)
-        throw DbError(err::ObjectOpen, "Operation is not allowed when the object is open.");
+        throw DbError(err::ObjectOpen, "No se permite realizar esta operación si el objeto está abierto.");
     const auto parsed = parseConnectionString(connectionString);
     if (!parsed)
-        throw DbError(
-            err::CannotOpen, "The connection string is malformed: a key is given twice or a brace is not closed.");
+        throw DbError(err::CannotOpen,
+            "La cadena de conexión no es válida: una clave aparece dos veces o una llave no se cierra.");
     const auto& keys = *parsed;
     trace::connection(connectionString);
     const auto provider = keys.find("provider");
@@ -42,14 +42,15 @@ void Connection::open(const std::string& connectionString, const std::string& /*
     } else if (name.rfind("sqlncli", 0) == 0 || name == "sqloledb" || name.rfind("msoledbsql", 0) == 0) {
         m_backend = openOdbcBackend(keys);
     } else {
-        throw DbError(err::ProviderNotFound, "Provider cannot be found. It may not be properly installed.");
+        throw DbError(
+            err::ProviderNotFound, "No se encuentra el proveedor. Es posible que no esté instalado correctamente.");
     }
 }
 
 void Connection::close()
 {
     if (!m_backend)
-        throw DbError(err::ObjectClosed, "Operation is not allowed when the object is closed.");
+        throw DbError(err::ObjectClosed, "No se permite realizar esta operación si el objeto está cerrado.");
     m_backend.reset();
 }
 

@@ -10,14 +10,10 @@
 #include <unistd.h>
 
 namespace tpv::db {
-namespace {
-
-[[noreturn]] void cannotCreate(const std::filesystem::path& path, const std::string& why)
+void cannotCreate(const std::filesystem::path& path, const std::string& why)
 {
-    throw DbError(err::CannotOpen, "Cannot create '" + path.string() + "': " + why);
+    throw DbError(err::CannotOpen, "No se puede crear '" + path.string() + "': " + why);
 }
-
-} // namespace
 
 std::string temporaryBeside(const std::filesystem::path& path)
 {
@@ -37,7 +33,7 @@ void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
         return;
     if (errno == EEXIST)
-        cannotCreate(path, "the file already exists");
+        cannotCreate(path, "el archivo ya existe");
     if (errno != EINVAL && errno != ENOSYS)
         cannotCreate(path, std::strerror(errno));
     // A file system that cannot refuse to replace: a hard link can.

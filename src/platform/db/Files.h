@@ -5,6 +5,10 @@
 
 namespace tpv::db {
 
+/// The error of a file that cannot be made (DbError, as a database that
+/// cannot be opened).
+[[noreturn]] void cannotCreate(const std::filesystem::path& path, const std::string& why);
+
 /// A new, empty file beside path, under a hidden name of its own, in which
 /// a file is built before it is put in place. Throws DbError when it
 /// cannot be made.

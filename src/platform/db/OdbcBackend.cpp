@@ -134,7 +134,7 @@ public:
     void updateRow(
         const std::string&, std::int64_t, const std::vector<std::string>&, const std::vector<Value>&) override
     {
-        throw DbError(err::NotUpdatable, "Current Recordset does not support changing rows with this provider.");
+        throw DbError(err::NotUpdatable, "El Recordset actual no admite cambiar filas con este proveedor.");
     }
 
     void begin() override
@@ -209,9 +209,9 @@ private:
         std::int64_t v = 0;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (ec == std::errc::result_out_of_range)
-            throw DbError(err::Overflow, "Overflow");
+            throw DbError(err::Overflow, "Desbordamiento");
         if (ec != std::errc() || ptr != text.data() + text.size())
-            throw DbError(err::TypeMismatch, "Type mismatch: '" + excerpt(text) + "' is not a number");
+            throw DbError(err::TypeMismatch, "No coinciden los tipos: '" + excerpt(text) + "' no es un número");
         return v;
     }
 
@@ -290,12 +290,12 @@ std::shared_ptr<Backend> openOdbcBackend(const std::map<std::string, std::string
     const ProviderSettings& settings = providerSettings();
     SQLHENV env = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        throw DbError(err::ProviderNotFound, "The ODBC driver manager is not available.");
+        throw DbError(err::ProviderNotFound, "El administrador de controladores ODBC no está disponible.");
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLHDBC dbc = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
         SQLFreeHandle(SQL_HANDLE_ENV, env);
-        throw DbError(err::ProviderNotFound, "The ODBC driver manager is not available.");
+        throw DbError(err::ProviderNotFound, "El administrador de controladores ODBC no está disponible.");
     }
     // A connection attempt gives up after the login timeout; it never hangs.
     const auto timeout = static_cast<SQLULEN>(settings.loginTimeoutSeconds);
@@ -313,7 +313,7 @@ std::shared_ptr<Backend> openOdbcBackend(const std::map<std::string, std::string
         SQLFreeHandle(SQL_HANDLE_ENV, env);
         // A driver that fails without saying why has not reached the server.
         throw DbError(d.state.empty() ? err::CannotOpen : odbcErrorNumber(d.state, d.message),
-            d.message.empty() ? "The ODBC driver '" + settings.sqlDriver + "' could not connect"
+            d.message.empty() ? "El controlador ODBC '" + settings.sqlDriver + "' no pudo conectar"
                               : "[" + d.state + "] " + d.message);
     }
     return std::make_shared<OdbcBackend>(env, dbc, key(keys, "server") + "/" + key(keys, "database"));

@@ -12,7 +12,7 @@ namespace tpv::db {
 void Recordset::open(const std::string& statement, const Connection& connection, CursorType /*cursor*/, LockType lock)
 {
     if (m_backend)
-        throw DbError(err::ObjectOpen, "Operation is not allowed when the object is open.");
+        throw DbError(err::ObjectOpen, "No se permite realizar esta operación si el objeto está abierto.");
     auto backend = connection.backend();
     std::optional<std::string> table;
     if (lock == LockType::Optimistic) {
@@ -43,7 +43,7 @@ void Recordset::close()
 void Recordset::requireOpen() const
 {
     if (!m_backend)
-        throw DbError(err::ObjectClosed, "Operation is not allowed when the object is closed.");
+        throw DbError(err::ObjectClosed, "No se permite realizar esta operación si el objeto está cerrado.");
 }
 
 void Recordset::requireCurrent() const
@@ -51,8 +51,8 @@ void Recordset::requireCurrent() const
     requireOpen();
     if (m_current >= m_result.rows.size())
         throw DbError(err::NoCurrentRecord,
-            "Either BOF or EOF is True, or the current record has been deleted. Requested "
-            "operation requires a current record.");
+            "BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un "
+            "registro actual.");
 }
 
 void Recordset::requireUpdatable() const
@@ -60,8 +60,8 @@ void Recordset::requireUpdatable() const
     requireOpen();
     if (!m_table)
         throw DbError(err::NotUpdatable,
-            "Current Recordset does not support updating. This may be a limitation of the "
-            "provider, or of the selected locktype.");
+            "El Recordset actual no admite actualizaciones. Puede ser una limitación del proveedor o "
+            "del tipo de bloqueo seleccionado.");
 }
 
 bool Recordset::eof() const
@@ -89,7 +89,8 @@ std::size_t Recordset::columnIndex(std::string_view name) const
             return i;
     }
     throw DbError(err::ItemNotFound,
-        "Item cannot be found in the collection corresponding to the requested name or ordinal: " + std::string(name));
+        "No se encontró el elemento en la colección correspondiente al nombre o al ordinal pedido: "
+            + std::string(name));
 }
 
 Value Recordset::field(std::string_view name) const
@@ -150,7 +151,7 @@ void Recordset::update()
     } else if (!m_pendingColumns.empty()) {
         requireCurrent();
         if (!m_backend->supportsRowKeys() || m_current >= m_result.keys.size())
-            throw DbError(err::NotUpdatable, "Current Recordset does not support changing rows with this provider.");
+            throw DbError(err::NotUpdatable, "El Recordset actual no admite cambiar filas con este proveedor.");
         m_backend->updateRow(*m_table, m_result.keys[m_current], m_pendingColumns, m_pendingValues);
         for (std::size_t i = 0; i < m_pendingColumns.size(); ++i)
             m_result.rows[m_current][columnIndex(m_pendingColumns[i])] = m_pendingValues[i];

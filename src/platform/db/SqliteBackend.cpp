@@ -22,7 +22,7 @@ const char* const kRowKey = "tpv_rowkey_";
 
 [[noreturn]] void cannotOpen(const std::string& dataSource, const std::string& why)
 {
-    throw DbError(err::CannotOpen, "Cannot open the database '" + dataSource + "': " + why);
+    throw DbError(err::CannotOpen, "No se puede abrir la base de datos '" + dataSource + "': " + why);
 }
 
 // The error number a failed statement reports, from SQLite's own message.
@@ -42,8 +42,8 @@ const char* const kRowKey = "tpv_rowkey_";
         if (startsWith(prefix.c_str())) {
             if (auto column = jet::columnOfSizeConstraint(message.substr(prefix.size())))
                 throw DbError(err::ValueTooLong,
-                    "The field is too small to accept the amount of data you "
-                    "attempted to add: "
+                    "El campo es demasiado pequeño para aceptar la cantidad de datos que "
+                    "intentó agregar: "
                         + *column);
         }
         throw DbError(err::StatementFailed, message);
@@ -298,16 +298,11 @@ private:
     std::map<std::string, std::unique_ptr<Statement>> m_statements;
 };
 
-[[noreturn]] void cannotCreate(const std::filesystem::path& path, const std::string& why)
-{
-    throw DbError(err::CannotOpen, "Cannot create '" + path.string() + "': " + why);
-}
-
 std::filesystem::path mappedPath(const std::string& dataSource)
 {
     const auto path = drivePaths().resolve(dataSource);
     if (!path)
-        cannotOpen(dataSource, "not a drive-letter path inside the drive root");
+        cannotOpen(dataSource, "no es una ruta de unidad dentro de la carpeta de unidades");
     return *path;
 }
 
@@ -328,9 +323,9 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     const auto path = mappedPath(dataSource);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        cannotOpen(dataSource, "the file does not exist");
+        cannotOpen(dataSource, "el archivo no existe (" + path.string() + ")");
     if (!looksLikeDatabase(path))
-        cannotOpen(dataSource, "the file is not a database");
+        cannotOpen(dataSource, "el archivo no es una base de datos (" + path.string() + ")");
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -357,7 +352,7 @@ void createDatabaseFile(const std::string& dataSource, const std::vector<std::st
     const auto path = mappedPath(dataSource);
     std::error_code ec;
     if (std::filesystem::exists(path, ec) || ec)
-        cannotCreate(path, ec ? ec.message() : "the file already exists");
+        cannotCreate(path, ec ? ec.message() : "el archivo ya existe");
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec)
         cannotCreate(path, ec.message());

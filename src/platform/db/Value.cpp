@@ -12,17 +12,17 @@ namespace {
 
 [[noreturn]] void invalidNull()
 {
-    throw DbError(err::InvalidUseOfNull, "Invalid use of Null");
+    throw DbError(err::InvalidUseOfNull, "Uso no válido de Null");
 }
 
 [[noreturn]] void overflow()
 {
-    throw DbError(err::Overflow, "Overflow");
+    throw DbError(err::Overflow, "Desbordamiento");
 }
 
 [[noreturn]] void mismatch(const std::string& text)
 {
-    throw DbError(err::TypeMismatch, "Type mismatch: '" + excerpt(text) + "' is not a number");
+    throw DbError(err::TypeMismatch, "No coinciden los tipos: '" + excerpt(text) + "' no es un número");
 }
 
 double parseNumber(const std::string& text)

@@ -50,10 +50,11 @@ void writeLine(const std::string& line)
 
 } // namespace
 
-void open(const std::string& path)
+bool open(const std::string& path)
 {
     close();
     g_file = std::fopen(path.c_str(), "a");
+    return g_file != nullptr;
 }
 
 void close()

@@ -10,7 +10,8 @@ namespace tpv::trace {
 /// the program.
 /// Off until open() is called; a line is written and flushed at once so
 /// that the trace survives an abrupt end.
-void open(const std::string& path);
+/// False when the file cannot be opened for appending.
+bool open(const std::string& path);
 void close();
 bool enabled();
 

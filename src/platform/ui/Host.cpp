@@ -30,11 +30,13 @@ const char* iconName(Icon icon)
 
 } // namespace
 
-void Host::message(const QString& text, const QString& title, Icon icon)
+void Host::message(const QString& text, const QString& title, Icon icon, const QString& detail)
 {
     const QString shown = title.isEmpty() ? applicationTitle() : title;
     trace::message(iconName(icon), shown.toStdString(), text.toStdString());
-    show(text, shown, icon);
+    if (!detail.isEmpty())
+        std::fprintf(stderr, "%s\n", detail.toLocal8Bit().constData());
+    show(text, shown, icon, detail);
 }
 
 void Host::end(int status)
@@ -59,7 +61,7 @@ QString applicationTitle()
     return QStringLiteral("Configurador TPV");
 }
 
-void DialogHost::show(const QString& text, const QString& title, Icon icon)
+void DialogHost::show(const QString& text, const QString& title, Icon icon, const QString& detail)
 {
     if (m_beforeShow)
         m_beforeShow();
@@ -67,6 +69,7 @@ void DialogHost::show(const QString& text, const QString& title, Icon icon)
             : icon == Icon::Information    ? QMessageBox::Information
                                            : QMessageBox::NoIcon,
         title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setDetailedText(detail);
     box.exec();
 }
 
@@ -80,7 +83,7 @@ int ConsoleHost::run(QDialog& /*dialog*/)
     return QDialog::Rejected;
 }
 
-void ConsoleHost::show(const QString& text, const QString& title, Icon icon)
+void ConsoleHost::show(const QString& text, const QString& title, Icon icon, const QString& /*detail*/)
 {
     const char* prefix = icon == Icon::Critical ? "[critical] " : icon == Icon::Information ? "[info] " : "";
     std::printf("%s%s: %s\n", prefix, title.toLocal8Bit().constData(), text.toLocal8Bit().constData());

@@ -23,8 +23,10 @@ public:
     virtual ~Host() = default;
 
     /// A modal message box with one OK button; an empty title shows the
-    /// application's title. Written to the trace before it is shown.
-    void message(const QString& text, const QString& title = {}, Icon icon = Icon::None);
+    /// application's title. Written to the trace before it is shown. A
+    /// detail, for whoever looks after the installation, goes into the
+    /// box's detailed text and to standard error.
+    void message(const QString& text, const QString& title = {}, Icon icon = Icon::None, const QString& detail = {});
 
     /// Ends the program with the given status; never returns.
     [[noreturn]] void end(int status);
@@ -34,7 +36,7 @@ public:
     int exec(QDialog& dialog) { return run(dialog); }
 
 protected:
-    virtual void show(const QString& text, const QString& title, Icon icon) = 0;
+    virtual void show(const QString& text, const QString& title, Icon icon, const QString& detail) = 0;
     virtual int run(QDialog& dialog) = 0;
     /// Told of the end before it happens.
     virtual void ending(int /*status*/) { }
@@ -53,7 +55,7 @@ public:
     void setBeforeShow(std::function<void()> beforeShow) { m_beforeShow = std::move(beforeShow); }
 
 protected:
-    void show(const QString& text, const QString& title, Icon icon) override;
+    void show(const QString& text, const QString& title, Icon icon, const QString& detail) override;
     int run(QDialog& dialog) override;
 
 private:
@@ -64,7 +66,7 @@ private:
 /// dialog cannot be shown and ends as if closed.
 class ConsoleHost final : public Host {
 protected:
-    void show(const QString& text, const QString& title, Icon icon) override;
+    void show(const QString& text, const QString& title, Icon icon, const QString& detail) override;
     int run(QDialog& dialog) override;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/ui/Lists.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace tpv::ui {
 
@@ -9,6 +12,20 @@ void fillList(QComboBox* list, const QStringList& entries, int selection)
     list->clear();
     list->addItems(entries);
     list->setCurrentIndex(selection);
+}
+
+void fitToDigits(QLineEdit* field, int digits)
+{
+    const QFontMetrics metrics = field->fontMetrics();
+    const QMargins margins = field->textMargins();
+    // Room for one more digit than asked, as the field's own caret needs.
+    const int text = metrics.horizontalAdvance(QString(digits + 1, QLatin1Char('0')));
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QSize size = field->style()->sizeFromContents(
+        QStyle::CT_LineEdit, &option, QSize(text + margins.left() + margins.right() + 4, metrics.height()), field);
+    field->setFixedWidth(size.width());
 }
 
 } // namespace tpv::ui

@@ -3,10 +3,15 @@
 #include <QStringList>
 
 class QComboBox;
+class QLineEdit;
 
 namespace tpv::ui {
 
 /// Empties a list, adds the entries in order and selects one (-1: none).
 void fillList(QComboBox* list, const QStringList& entries, int selection = -1);
+
+/// A field as wide as a number of digits in its own font, no wider: a
+/// code field that looks like what it takes.
+void fitToDigits(QLineEdit* field, int digits);
 
 } // namespace tpv::ui
