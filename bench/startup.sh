@@ -1,58 +1,107 @@
 #!/usr/bin/env bash
-# Start-up figures, side by side in one run, on an optimised build without
-# sanitizers (build-bench/):
-#   floor    an empty Qt window of the same build, shown and closed
-#   check    tpvconf --check on an up-to-date installation
-#   import   the first start with a 100,000-line printer file (tpvconf --check
-#            on a new installation: creates the tables and imports the file)
-#   window   tpvconf from start to its window shown, on the demo installation,
-#            SQL Server discovery on loopback with nobody answering
-# Each figure is the median of RUNS runs (default 15), in milliseconds.
+# Start-up, check, import and trace figures, each measured side by side with
+# its reference run by run (A B A B ...), on the optimised build without
+# sanitizers (build-bench/), on Xvfb with the real platform plugin. Prints
+# the medians of RUNS pairs (default 11), the median of the per-pair ratios
+# and the peak memory of each.
+#
+#   window   tpvconf from start to its window shown, discovery on loopback with
+#            nobody answering   vs   an empty Qt window of the same build
+#   check    tpvconf --check on a 10^6-printer / 10^4-terminal installation
+#            vs   on the demo installation
+#   import   the first start with a p.inf of 10^5 and of 10^6 lines
+#            vs   the sqlite3 shell's .import of the same file
+#   trace    that import of 10^6 lines with --trace   vs   without
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-15}
+runs=${RUNS:-11}
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTPVCONF_TESTS=OFF -DTPVCONF_BENCH=ON >/dev/null
-cmake --build build-bench >/dev/null
+cmake --build build-bench --target tpvconf empty_window >/dev/null
 bin=$PWD/build-bench
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-# Milliseconds taken by a command, median of $runs runs; $prepare runs
-# before each timed run and is not timed.
-median_ms() {
+# A display of our own, with the real platform plugin.
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+# One run: prints "<milliseconds> <peak KiB>"; $prepare runs first, untimed.
+measure() {
   local prepare=$1; shift
-  local times=()
-  for _ in $(seq "$runs"); do
-    eval "$prepare"
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m=a[int((NR+1)/2)]; printf "%.1f", m/1000}'
+  eval "$prepare"
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo "$(( (end - start) / 1000 )) $(cat "$work/peak")"
 }
 
-# An up-to-date installation.
-"$bin/tpvconf" --drive-root "$work/current" --init --demo >/dev/null
-"$bin/tpvconf" --drive-root "$work/current" --check >/dev/null
+median() { sort -n | awk '{a[NR]=$1} END {m=a[int((NR+1)/2)]; printf "%.1f", m}'; }
 
-# A new installation whose printer file has 100,000 lines.
-"$bin/tpvconf" --drive-root "$work/template" --init --demo >/dev/null
-awk 'BEGIN { for (i = 1; i <= 100000; i++) printf "%d|Impresora de tickets modelo %d*%d\r\n", i, i, i % 3 }' \
-  >"$work/template/c/quorvane/tpv/p.inf"
-fresh='rm -rf "$work/fresh"; cp -r "$work/template" "$work/fresh"'
+# A and B alternate; prints: A ms, B ms, median ratio A/B, A peak MiB, B peak MiB.
+paired() {
+  local prepareA=$1 commandA=$2 prepareB=$3 commandB=$4
+  : >"$work/a"; : >"$work/b"; : >"$work/r"
+  for _ in $(seq "$runs"); do
+    read -r ta ma < <(measure "$prepareA" bash -c "$commandA")
+    read -r tb mb < <(measure "$prepareB" bash -c "$commandB")
+    echo "$ta $ma" >>"$work/a"
+    echo "$tb $mb" >>"$work/b"
+    awk -v a="$ta" -v b="$tb" 'BEGIN { printf "%.3f\n", a / b }' >>"$work/r"
+  done
+  printf '%s %s %s %s %s\n' \
+    "$(awk '{print $1/1000}' "$work/a" | median)" "$(awk '{print $1/1000}' "$work/b" | median)" \
+    "$(median <"$work/r")" \
+    "$(awk '{print $2/1024}' "$work/a" | median)" "$(awk '{print $2/1024}' "$work/b" | median)"
+}
 
-floor=$(median_ms : "$bin/empty_window" 2>/dev/null)
-check=$(median_ms : "$bin/tpvconf" --drive-root "$work/current" --check)
-import=$(median_ms "$fresh" "$bin/tpvconf" --drive-root "$work/fresh" --check)
-window=$(TPVCONF_BENCH_QUIT_WHEN_SHOWN=1 median_ms : "$bin/tpvconf" --drive-root "$work/current" --browse 127.0.0.1 2>/dev/null)
-rows=$(sqlite3 "$work/fresh/c/quorvane/tpv/QRVNSYS.MDB" 'SELECT count(*) FROM printer' 2>/dev/null || echo '?')
+printer_file() { # lines, file
+  awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++) printf "%d|Impresora de tickets modelo %d*%d\r\n", i, i, i % 3 }' >"$2"
+}
 
-printf '%-52s %10s\n' "figure (median of $runs runs)" "ms"
-printf '%-52s %10s\n' "floor: empty Qt window, shown and closed" "$floor"
-printf '%-52s %10s   target < 50\n' "tpvconf --check, up-to-date installation" "$check"
-printf '%-52s %10s   target < 1000\n' "first start, 100,000-line p.inf ($rows rows)" "$import"
-printf '%-52s %10s   target < floor + 700\n' "start-up to window shown, discovery on loopback" "$window"
+# The demo installation, up to date.
+"$bin/tpvconf" --drive-root "$work/demo" --init --demo >/dev/null
+"$bin/tpvconf" --drive-root "$work/demo" --check >/dev/null
+export TPVCONF_DRIVE_ROOT=$work/demo
+
+# An installation with 10^6 printers and 10^4 terminal rows, up to date.
+"$bin/tpvconf" --drive-root "$work/big" --init --demo >/dev/null
+printer_file 1000000 "$work/big/c/quorvane/tpv/p.inf"
+"$bin/tpvconf" --drive-root "$work/big" --check >/dev/null
+sqlite3 "$work/big/c/quorvane/tpv/QRVNSYS.MDB" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+  INSERT INTO pconfig (pconfTpv, pconfCod, pconfPuerto, pconfCajon, pconfidioma, idperfil) SELECT '1', i, 'COM1', '0', '0', 0 FROM n;"
+
+# New installations whose printer file has 10^5 and 10^6 lines.
+for lines in 100000 1000000; do
+  "$bin/tpvconf" --drive-root "$work/new$lines" --init --demo >/dev/null
+  printer_file "$lines" "$work/new$lines/c/quorvane/tpv/p.inf"
+done
+fresh() { echo "rm -rf '$work/fresh' && cp -r '$work/new$1' '$work/fresh'"; }
+shell_import() { # lines
+  echo "rm -f '$work/shell.db' && sqlite3 '$work/shell.db' 'CREATE TABLE printer (prnCod INT, rest TEXT)'"
+}
+
+printf '%-44s %9s %9s %7s %9s %9s\n' "figure (medians of $runs pairs)" "A ms" "B ms" "A/B" "A MiB" "B MiB"
+row() { printf '%-44s %9s %9s %7s %9s %9s   %s\n' "$1" $2 "$3"; }
+
+silent=127.0.0.1:$(( 20000 + RANDOM % 20000 ))
+row "window shown (A) vs empty window (B)" \
+  "$(paired : "TPVCONF_BENCH_QUIT_WHEN_SHOWN=1 '$bin/tpvconf' --browse $silent" : "'$bin/empty_window'")" \
+  "target: A <= 500 + 1.5 x B"
+row "--check 10^6 printers (A) vs demo (B)" \
+  "$(paired : "'$bin/tpvconf' --drive-root '$work/big' --check" : "'$bin/tpvconf' --drive-root '$work/demo' --check")" \
+  "target: A/B <= 1.2"
+for lines in 100000 1000000; do
+  row "import $lines lines (A) vs sqlite3 .import (B)" \
+    "$(paired "$(fresh $lines)" "'$bin/tpvconf' --drive-root '$work/fresh' --check" \
+      "$(shell_import)" "sqlite3 '$work/shell.db' '.separator |' '.import $work/new$lines/c/quorvane/tpv/p.inf printer'")" \
+    "target (10^6): A/B <= 1.2, A < 40 MiB"
+done
+row "import 10^6 with --trace (A) vs without (B)" \
+  "$(paired "$(fresh 1000000); rm -f '$work/trace.log'" "'$bin/tpvconf' --drive-root '$work/fresh' --check --trace '$work/trace.log'" \
+    "$(fresh 1000000)" "'$bin/tpvconf' --drive-root '$work/fresh' --check")" \
+  "target: A/B <= 1.5"

@@ -12,11 +12,11 @@ namespace tpv::app {
 using data::OpenOutcome;
 using ui::Icon;
 
-Startup::Startup(data::AppContext& context, shell::MainWindow* window,
-    std::vector<connection::BrowseTarget> browseTargets, Progress progress)
+Startup::Startup(
+    data::AppContext& context, shell::MainWindow* window, connection::Discovery* discovery, Progress progress)
     : m_context(context)
     , m_window(window)
-    , m_browseTargets(std::move(browseTargets))
+    , m_discovery(discovery)
     , m_progress(std::move(progress))
 {
 }
@@ -60,7 +60,7 @@ void Startup::steps()
         m_window->Cargar_cmbTipo();
         m_window->Cargar_cmbIdioma();
         step(QStringLiteral("Buscando servidores SQL…"));
-        m_window->cargar_servidores_sql(m_browseTargets);
+        m_window->cargar_servidores_sql(*m_discovery);
     }
 }
 

@@ -24,9 +24,9 @@ class Startup {
 public:
     using Progress = std::function<void(const QString&)>;
 
-    /// browseTargets: where to look for SQL Servers (with a window only).
-    Startup(data::AppContext& context, shell::MainWindow* window, std::vector<connection::BrowseTarget> browseTargets,
-        Progress progress = {});
+    /// discovery: the search for SQL Servers, begun before (with a window only).
+    Startup(
+        data::AppContext& context, shell::MainWindow* window, connection::Discovery* discovery, Progress progress = {});
 
     void run();
 
@@ -45,7 +45,7 @@ private:
 
     data::AppContext& m_context;
     shell::MainWindow* m_window;
-    std::vector<connection::BrowseTarget> m_browseTargets;
+    connection::Discovery* m_discovery;
     Progress m_progress;
     data::SchemaReport m_report;
     std::string m_openingError;

@@ -86,6 +86,9 @@ QPixmap splashPicture()
 
 int runWindow(QApplication& application, const app::Options& options)
 {
+    // The search for SQL Servers goes on while everything else starts.
+    connection::Discovery discovery(options.browse);
+
     // For the start-up benchmark: messages go to standard output and the
     // program ends as soon as its window is shown.
     const bool bench = qEnvironmentVariableIsSet("TPVCONF_BENCH_QUIT_WHEN_SHOWN");
@@ -93,10 +96,12 @@ int runWindow(QApplication& application, const app::Options& options)
     ui::ConsoleHost console;
     ui::setHost(bench ? static_cast<ui::Host*>(&console) : &dialogs);
 
+    // Something on screen from the first moment.
     QSplashScreen splash(splashPicture());
+    splash.show();
+    QApplication::processEvents();
     dialogs.setBeforeShow([&splash] { splash.hide(); });
     auto progress = [&splash](const QString& status) {
-        splash.show();
         splash.showMessage(status, Qt::AlignBottom | Qt::AlignHCenter);
         QApplication::processEvents();
     };
@@ -104,7 +109,7 @@ int runWindow(QApplication& application, const app::Options& options)
     data::AppContext context;
     shell::MainWindow window(context);
     try {
-        app::Startup(context, &window, options.browse, progress).run();
+        app::Startup(context, &window, &discovery, progress).run();
     } catch (const ui::ProgramEnded& ended) {
         return ended.status;
     }

@@ -127,10 +127,10 @@ void ConnectionPanel::seleccionar_conn()
     m_ui->txtCatalogo->setText(QString::fromStdString(m_context->catalogoSQL));
 }
 
-void ConnectionPanel::cargar_servidores_sql(const std::vector<BrowseTarget>& targets)
+void ConnectionPanel::cargar_servidores_sql(Discovery& discovery)
 {
     m_ui->cmbServidorsSQL->clear();
-    const std::vector<std::string> names = AvailibleSQLServers(targets);
+    const std::vector<std::string>& names = discovery.names();
     if (!names.front().empty()) {
         for (const auto& name : names)
             m_ui->cmbServidorsSQL->addItem(QString::fromStdString(name));

@@ -39,8 +39,9 @@ public:
     /// Applies the engine chosen in the list to the other fields.
     void seleccionar_conn();
 
-    /// Fills the server list with the SQL Servers that answer on the network.
-    void cargar_servidores_sql(const std::vector<BrowseTarget>& targets);
+    /// Fills the server list with the SQL Servers that answered on the
+    /// network (the search began as the program started).
+    void cargar_servidores_sql(Discovery& discovery);
 
     /// A mouse press on ".." or "Siguiente >>": the texts in upper case and
     /// the status label telling that a connection is on its way.

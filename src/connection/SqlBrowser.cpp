@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -199,6 +200,32 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
     if (found.empty())
         found.emplace_back();
     return found;
+}
+
+struct Discovery::Search {
+    std::vector<std::string> names;
+    std::thread thread;
+};
+
+Discovery::Discovery(std::vector<BrowseTarget> targets, BrowseTiming timing)
+    : m_search(std::make_unique<Search>())
+{
+    Search* search = m_search.get();
+    search->thread = std::thread(
+        [search, targets = std::move(targets), timing] { search->names = AvailibleSQLServers(targets, timing); });
+}
+
+Discovery::~Discovery()
+{
+    if (m_search->thread.joinable())
+        m_search->thread.join();
+}
+
+const std::vector<std::string>& Discovery::names()
+{
+    if (m_search->thread.joinable())
+        m_search->thread.join();
+    return m_search->names;
 }
 
 } // namespace tpv::connection

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +38,24 @@ std::vector<std::string> parseBrowserAnswer(const std::string& datagram);
 /// order found and without duplicates. Never fails: with none found (or on
 /// any error) the result is one empty name.
 std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& targets, const BrowseTiming& timing = {});
+
+/// Discovery started early: the request goes out at once and the answers
+/// are gathered on a thread of their own while the program goes on (the
+/// databases open meanwhile); names() waits for what is left of the
+/// listening time and gives the servers found.
+class Discovery {
+public:
+    Discovery(std::vector<BrowseTarget> targets, BrowseTiming timing = {});
+    ~Discovery();
+    Discovery(const Discovery&) = delete;
+    Discovery& operator=(const Discovery&) = delete;
+
+    /// What AvailibleSQLServers gives; the first call waits for it.
+    const std::vector<std::string>& names();
+
+private:
+    struct Search;
+    std::unique_ptr<Search> m_search;
+};
 
 } // namespace tpv::connection

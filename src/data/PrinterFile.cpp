@@ -2,6 +2,7 @@
 
 #include "platform/db/Text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -116,21 +117,30 @@ public:
     /// Takes the next bytes of the file; false once reading must stop.
     bool feed(std::string_view bytes)
     {
-        for (char c : bytes) {
-            if (m_bom >= 0 && !startOfFile(c))
-                continue;
-            if (c == '\n' && m_afterCr) {
-                m_afterCr = false;
-                continue;
-            }
-            m_afterCr = c == '\r';
-            if (c == '\r' || c == '\n') {
-                if (!endLine())
-                    return false;
-                continue;
-            }
-            if (!append(c))
+        while (!bytes.empty() && m_bom >= 0) {
+            const char c = bytes.front();
+            bytes.remove_prefix(1);
+            if (startOfFile(c) && !take(c))
                 return false;
+        }
+        while (!bytes.empty()) {
+            // The text up to the next line end goes in at once.
+            std::size_t end = 0;
+            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+                ++end;
+            if (end == bytes.size())
+                end = std::string_view::npos;
+            const std::string_view text = bytes.substr(0, end);
+            if (!text.empty()) {
+                m_afterCr = false;
+                if (!append(text))
+                    return false;
+            }
+            if (end == std::string_view::npos)
+                break;
+            if (!take(bytes[end]))
+                return false;
+            bytes.remove_prefix(end + 1);
         }
         return true;
     }
@@ -175,19 +185,31 @@ private:
     {
         const auto matched = static_cast<std::size_t>(m_bom);
         m_bom = -1;
-        for (char b : kBom.substr(0, matched))
-            append(b);
+        append(kBom.substr(0, matched));
     }
 
-    bool append(char c)
+    /// One byte: a line end (CR LF, CR or LF) or text.
+    bool take(char c)
     {
-        if (m_line.size() == kMaxPrinterLineBytes) {
+        if (c == '\n' && m_afterCr) {
+            m_afterCr = false;
+            return true;
+        }
+        m_afterCr = c == '\r';
+        if (c == '\r' || c == '\n')
+            return endLine();
+        return append(std::string_view(&c, 1));
+    }
+
+    bool append(std::string_view text)
+    {
+        if (m_line.size() + text.size() > kMaxPrinterLineBytes) {
             fail(PrinterFileResult::Result::BadFile,
                 "la línea " + std::to_string(m_number + 1) + " tiene más de " + std::to_string(kMaxPrinterLineBytes)
                     + " bytes");
             return false;
         }
-        m_line += c;
+        m_line.append(text);
         return true;
     }
 
@@ -275,33 +297,41 @@ std::string toUtf8(std::string_view bytes)
 
 std::variant<PrinterLine, std::string> parsePrinterLine(std::string_view bytes)
 {
-    const std::string line = toUtf8(bytes);
-    const auto bar = line.find('|');
-    const auto star = line.find('*');
-    if (bar == std::string::npos)
+    // Most lines are UTF-8 (or plain ASCII) already: only the others are copied.
+    std::string converted;
+    std::string_view line = bytes;
+    if (!isUtf8(bytes)) {
+        converted = toUtf8(bytes);
+        line = converted;
+    }
+    const std::size_t bar = line.find('|');
+    const std::size_t star = line.find('*');
+    const bool control = std::any_of(line.begin(), line.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t') || u == 0x7F;
+    });
+    if (bar == std::string_view::npos)
         return std::string("falta la barra \"|\" que separa el código de la descripción");
-    if (star == std::string::npos)
+    if (star == std::string_view::npos)
         return std::string("falta el asterisco \"*\" que separa la descripción del tipo");
     if (star < bar)
         return std::string("el asterisco \"*\" está antes de la barra \"|\"");
-    for (char c : line) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t') || u == 0x7F)
-            return std::string("la línea contiene un carácter de control");
-    }
+    if (control)
+        return std::string("la línea contiene un carácter de control");
 
     PrinterLine printer {};
-    const std::string_view text(line);
-    const std::string_view code = text.substr(0, bar);
+    const std::string_view code = line.substr(0, bar);
     if (!parseCode(code, printer.code))
         return "el código " + inQuotes(code) + " no es un número entero válido";
-    printer.description = line.substr(bar + 1, star - bar - 1);
-    if (characters(printer.description) > kMaxDescription)
-        return "la descripción tiene " + std::to_string(characters(printer.description))
-            + " caracteres y el máximo es 255";
-    printer.type = line.substr(star + 1);
-    if (characters(printer.type) > 1)
-        return "el tipo " + inQuotes(printer.type) + " debe ser un solo carácter";
+    // A text of n bytes has at most n characters: most need no counting.
+    const std::string_view description = line.substr(bar + 1, star - bar - 1);
+    if (description.size() > kMaxDescription && characters(description) > kMaxDescription)
+        return "la descripción tiene " + std::to_string(characters(description)) + " caracteres y el máximo es 255";
+    const std::string_view type = line.substr(star + 1);
+    if (type.size() > 1 && characters(type) > 1)
+        return "el tipo " + inQuotes(type) + " debe ser un solo carácter";
+    printer.description = std::string(description);
+    printer.type = std::string(type);
     return printer;
 }
 

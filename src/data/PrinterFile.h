@@ -38,8 +38,8 @@ struct PrinterFileResult {
     std::string reason; // in the operator's language
 };
 
-/// Receives each printer as it is read.
-using PrinterSink = std::function<void(const PrinterLine&)>;
+/// Receives each printer as it is read (and may take its texts).
+using PrinterSink = std::function<void(PrinterLine&)>;
 
 /// Reads the printer file line by line, handing each printer to the sink;
 /// stops at the first bad line. The file must be a regular file of at most

@@ -18,11 +18,10 @@ namespace {
 
 /// Opens a probe statement and closes it again. Returns the error number
 /// (0 when the probe succeeded).
-long probe(db::Connection& cn, const std::string& statement, LockType lock)
+long probe(db::Connection& cn, const std::string& statement)
 {
     try {
-        db::Recordset rs;
-        rs.open(statement, cn, CursorType::Dynamic, lock);
+        cn.probe(statement);
         return 0;
     } catch (const DbError& e) {
         return e.number();
@@ -31,10 +30,9 @@ long probe(db::Connection& cn, const std::string& statement, LockType lock)
 
 /// Runs the probe again after the repair; now it must pass, and an error
 /// goes up to start-up.
-void probeAgain(db::Connection& cn, const std::string& statement, LockType lock)
+void probeAgain(db::Connection& cn, const std::string& statement)
 {
-    db::Recordset rs;
-    rs.open(statement, cn, CursorType::Dynamic, lock);
+    cn.probe(statement);
 }
 
 enum class Repair {
@@ -49,7 +47,7 @@ enum class Repair {
 /// program starting at the same time made the same change (the probe
 /// passes now), the change is taken as made; any other failure goes up to
 /// start-up.
-Repair repair(db::Connection& cn, const std::string& probeStatement, LockType lock, const std::function<bool()>& work)
+Repair repair(db::Connection& cn, const std::string& probeStatement, const std::function<bool()>& work)
 {
     try {
         db::Transaction transaction(cn);
@@ -57,11 +55,11 @@ Repair repair(db::Connection& cn, const std::string& probeStatement, LockType lo
             return Repair::Abandoned;
         transaction.commit();
     } catch (const DbError&) {
-        if (probe(cn, probeStatement, lock) == 0)
+        if (probe(cn, probeStatement) == 0)
             return Repair::MadeElsewhere;
         throw;
     }
-    probeAgain(cn, probeStatement, lock);
+    probeAgain(cn, probeStatement);
     return Repair::Made;
 }
 
@@ -70,9 +68,9 @@ Repair repair(db::Connection& cn, const std::string& probeStatement, LockType lo
 void comprobar_catalogo(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT * FROM con where catalogo = '1'";
-    if (probe(context.cnMotor, statement, LockType::ReadOnly) != err::NoSuchColumn)
+    if (probe(context.cnMotor, statement) != err::NoSuchColumn)
         return;
-    const Repair done = repair(context.cnMotor, statement, LockType::ReadOnly, [&context] {
+    const Repair done = repair(context.cnMotor, statement, [&context] {
         context.cnMotor.execute("ALTER TABLE con ADD COLUMN catalogo TEXT(20)");
         if (context.motorSQL)
             context.cnMotor.execute("UPDATE con SET catalogo = 'QRVN001'");
@@ -92,11 +90,11 @@ PrinterImport cargar_impresoras_inf(AppContext& context)
     const auto path = db::drivePaths().resolve(kPrinterFilePath);
     const PrinterFileResult read = path
         ? readPrinterFile(*path,
-            [&rsSistema](const PrinterLine& printer) {
+            [&rsSistema](PrinterLine& printer) {
                 rsSistema.addNew();
-                rsSistema.setField("prncod", db::Value::integer(printer.code));
-                rsSistema.setField("prndes", db::Value::text(printer.description));
-                rsSistema.setField("prntipo", db::Value::text(printer.type));
+                rsSistema.setField("prnCod", db::Value::integer(printer.code));
+                rsSistema.setField("prnDes", db::Value::text(std::move(printer.description)));
+                rsSistema.setField("prnTipo", db::Value::text(std::move(printer.type)));
                 rsSistema.update();
             })
         : PrinterFileResult { PrinterFileResult::Result::BadFile, 0, 0, "lleva fuera de la carpeta de las unidades" };
@@ -123,14 +121,14 @@ PrinterImport cargar_impresoras_inf(AppContext& context)
 PrinterImport crear_tabla_printer(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT * FROM printer WHERE prnCod = 1";
-    if (probe(context.cnSistema, statement, LockType::ReadOnly) != err::NoSuchTable)
+    if (probe(context.cnSistema, statement) != err::NoSuchTable)
         return {};
 
     // The table and its rows come together or not at all: a bad printer
     // file leaves no half-filled catalogue behind, and the next start
     // imports the corrected file.
     PrinterImport import;
-    const Repair done = repair(context.cnSistema, statement, LockType::ReadOnly, [&] {
+    const Repair done = repair(context.cnSistema, statement, [&] {
         context.cnSistema.execute("CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))");
         import = cargar_impresoras_inf(context);
         return import.result != PrinterImport::Result::BadLine && import.result != PrinterImport::Result::BadFile;
@@ -147,11 +145,11 @@ PrinterImport crear_tabla_printer(AppContext& context, SchemaReport& report)
 void crear_tabla_pconfig(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT pconfsiempre FROM pconfig ";
-    const long error = probe(context.cnSistema, statement, LockType::ReadOnly);
+    const long error = probe(context.cnSistema, statement);
     if (error != err::NoSuchTable && error != err::NoSuchColumn)
         return;
     const bool create = error == err::NoSuchTable;
-    const Repair done = repair(context.cnSistema, statement, LockType::ReadOnly, [&context, create] {
+    const Repair done = repair(context.cnSistema, statement, [&context, create] {
         if (create) {
             context.cnSistema.execute(
                 "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
@@ -193,12 +191,12 @@ void actualizar_pconfig(AppContext& context, SchemaReport& report)
             "Añadida a pconfig la columna idperfil" },
     };
     for (const Upgrade& upgrade : upgrades) {
-        const long error = probe(context.cnSistema, upgrade.probe, LockType::Optimistic);
+        const long error = probe(context.cnSistema, upgrade.probe);
         if (error == 0)
             continue;
         if (error != err::NoSuchColumn)
             return;
-        const Repair done = repair(context.cnSistema, upgrade.probe, LockType::Optimistic, [&] {
+        const Repair done = repair(context.cnSistema, upgrade.probe, [&] {
             for (const char* statement : upgrade.statements)
                 context.cnSistema.execute(statement);
             return true;
@@ -211,9 +209,9 @@ void actualizar_pconfig(AppContext& context, SchemaReport& report)
 void crear_tabla_bascula(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT * FROM bascula ";
-    if (probe(context.cnSistema, statement, LockType::ReadOnly) != err::NoSuchTable)
+    if (probe(context.cnSistema, statement) != err::NoSuchTable)
         return;
-    const Repair done = repair(context.cnSistema, statement, LockType::ReadOnly, [&context] {
+    const Repair done = repair(context.cnSistema, statement, [&context] {
         context.cnSistema.execute(
             "CREATE TABLE bascula (BasCod INT,BasCom INT,BasVel INT,BasBd  INT,BasPar VARCHAR(1),BasStop INT)");
         return true;

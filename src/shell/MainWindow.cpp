@@ -159,9 +159,9 @@ void MainWindow::Cargar_cmbIdioma()
     m_ui->frameConfig->Cargar_cmbIdioma();
 }
 
-void MainWindow::cargar_servidores_sql(const std::vector<connection::BrowseTarget>& targets)
+void MainWindow::cargar_servidores_sql(connection::Discovery& discovery)
 {
-    m_ui->frameConn->cargar_servidores_sql(targets);
+    m_ui->frameConn->cargar_servidores_sql(discovery);
 }
 
 void MainWindow::showRecordPanel(QWidget* panel)

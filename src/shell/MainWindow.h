@@ -43,7 +43,7 @@ public:
     void Cargar_cmbTipo();
     void Cargar_cmbIdioma();
     /// Start-up step 12: the SQL Servers that answer on the network.
-    void cargar_servidores_sql(const std::vector<connection::BrowseTarget>& targets);
+    void cargar_servidores_sql(connection::Discovery& discovery);
 
     /// The navigation buttons.
     void showPrinters();

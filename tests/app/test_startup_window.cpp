@@ -203,7 +203,8 @@ TEST(StartupWindow, TellsWhatItIsDoingWhileTheWindowIsNotShown)
     data::AppContext context;
     shell::MainWindow window(context);
     QStringList steps;
-    app::Startup(context, &window, { test::oneServerOnLoopback() }, [&](const QString& step) {
+    connection::Discovery discovery({ test::oneServerOnLoopback() });
+    app::Startup(context, &window, &discovery, [&](const QString& step) {
         EXPECT_FALSE(window.isVisible());
         steps << step;
     }).run();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 using namespace tpv;
 using connection::AvailibleSQLServers;
@@ -141,6 +142,19 @@ TEST(Discovery, AFloodOfAnswersIsBoundedInNamesAndTime)
     EXPECT_EQ(names.front(), "H0\\I0");
     // 1.5 s at most, with a margin for loaded machines.
     EXPECT_LT(took, std::chrono::milliseconds(2500));
+}
+
+TEST(Discovery, TheRequestGoesOutAtOnceAndTheAnswersAreGatheredMeanwhile)
+{
+    BrowserResponder responder({ BrowserResponder::answer({ { "CAJA", "SQLEXPRESS" } }) });
+    connection::Discovery discovery({ responder.target() });
+    // The program goes on with its databases while the answers come in.
+    for (int waited = 0; waited < 2000 && responder.requests() == 0; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(responder.requests(), 1);
+    EXPECT_EQ(discovery.names(), Names { "CAJA\\SQLEXPRESS" });
+    EXPECT_EQ(discovery.names(), Names { "CAJA\\SQLEXPRESS" }); // asked again, the same
+    EXPECT_EQ(responder.requests(), 1);
 }
 
 TEST(Discovery, NamesInTheOrderFoundWithoutDuplicates)

@@ -165,6 +165,44 @@ TEST_F(SqliteTest, RecordsetAddsAndChangesRows)
     EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT count(*) FROM t")[0][0], "2");
 }
 
+TEST_F(SqliteTest, ARowAddedIsCurrentUntilTheCursorMovesAndIsNotKept)
+{
+    cn.execute("INSERT INTO t (id, name) VALUES (1, 'one')");
+    db::Recordset rs;
+    rs.open("SELECT * FROM t", cn, CursorType::Dynamic, LockType::Optimistic);
+    rs.addNew();
+    rs.setField("id", Value::integer(2));
+    rs.update();
+    // The row just added is the current one, and can be changed again.
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("id").toInt(), 2);
+    rs.setField("name", Value::text("two"));
+    rs.update();
+    EXPECT_EQ(rs.field("name").toText(), "two");
+    // Moving on leaves it: the recordset holds the rows it read.
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.moveFirst();
+    EXPECT_EQ(rs.field("id").toInt(), 1);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.close();
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id, name FROM t ORDER BY rowid"),
+        (std::vector<std::vector<std::string>> { { "1", "one" }, { "2", "two" } }));
+}
+
+TEST_F(SqliteTest, AProbeLearnsWhetherAQueryRunsWithoutReadingIt)
+{
+    for (int i = 0; i < 1000; ++i)
+        cn.execute("INSERT INTO t (id, name) VALUES (" + std::to_string(i) + ", 'x')");
+    EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM t WHERE id = 1"); }), 0);
+    EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM t WHERE id = -5"); }), 0); // no row is no error
+    EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM ghost WHERE id = 1"); }), db::err::NoSuchTable);
+    EXPECT_EQ(errorOf([&] { cn.probe("SELECT ghost FROM t"); }), db::err::NoSuchColumn);
+    db::Connection closed;
+    EXPECT_EQ(errorOf([&] { closed.probe("SELECT * FROM t"); }), db::err::ConnectionClosed);
+}
+
 TEST_F(SqliteTest, RecordsetRulesOfUse)
 {
     cn.execute("INSERT INTO t (id, name) VALUES (1, 'one')");

@@ -58,3 +58,44 @@ TEST(Trace, OneTimestampedLineForEachEvent)
         lines[4].size(), 25 + 40000 + std::string("MSG critical Configurador TPV | Error 1:  password=***").size());
     EXPECT_EQ(lines[5].substr(25), "END 1");
 }
+
+TEST(Trace, WrittenUpToEveryMessageCommitAndEnd)
+{
+    test::DriveRoot drives;
+    drives.database(test::kSystemDb, { "CREATE TABLE t (id INT)" });
+    const auto file = drives.root() / "trace.log";
+    auto written = [&] {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ASSERT_TRUE(trace::open(file.string()));
+    db::Connection cn;
+    cn.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
+    cn.execute("INSERT INTO t VALUES (1)");
+    // Outside a transaction, at once.
+    EXPECT_NE(written().find("INSERT INTO t VALUES (1)"), std::string::npos);
+    {
+        db::Transaction transaction(cn);
+        for (int i = 2; i <= 100; ++i)
+            cn.execute("INSERT INTO t VALUES (" + std::to_string(i) + ")");
+        transaction.commit();
+    }
+    // A commit finds every statement before it written.
+    EXPECT_NE(written().find("INSERT INTO t VALUES (100)"), std::string::npos);
+    EXPECT_NE(written().find("COMMIT"), std::string::npos);
+    {
+        db::Transaction abandoned(cn);
+        cn.execute("INSERT INTO t VALUES (101)");
+    }
+    EXPECT_NE(written().find("INSERT INTO t VALUES (101)"), std::string::npos);
+    EXPECT_NE(written().find("ROLLBACK"), std::string::npos);
+    trace::message("none", "Configurador TPV", "Faltan datos!!!");
+    EXPECT_NE(written().find("MSG none Configurador TPV | Faltan datos!!!"), std::string::npos);
+    trace::end(0);
+    EXPECT_NE(written().find("END 0"), std::string::npos);
+    trace::close();
+    EXPECT_FALSE(trace::enabled());
+    EXPECT_FALSE(trace::open((drives.root() / "no" / "such" / "folder" / "trace.log").string()));
+}

@@ -31,7 +31,8 @@ struct StartUp {
 
     explicit StartUp(std::vector<connection::BrowseTarget> browse = { oneServerOnLoopback() })
     {
-        app::Startup startup(*context, window.get(), std::move(browse));
+        connection::Discovery discovery(std::move(browse));
+        app::Startup startup(*context, window.get(), &discovery);
         try {
             startup.run();
         } catch (const ui::ProgramEnded& e) {

@@ -28,6 +28,9 @@ public:
     virtual const std::string& name() const = 0;
 
     virtual void execute(const std::string& statement) = 0;
+    /// Runs a query as far as its first row without reading any: whether
+    /// it runs at all is what is learnt.
+    virtual void probe(const std::string& statement) = 0;
     virtual ResultSet query(const std::string& statement, bool withRowKeys) = 0;
     virtual bool supportsRowKeys() const = 0;
     /// Adds a row and returns its key (0 when the provider has none).

@@ -61,6 +61,13 @@ void Connection::execute(const std::string& statement)
     m_backend->execute(statement);
 }
 
+void Connection::probe(const std::string& statement)
+{
+    if (!m_backend)
+        closedConnection();
+    m_backend->probe(statement);
+}
+
 void Connection::beginTrans()
 {
     if (!m_backend)

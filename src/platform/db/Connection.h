@@ -25,6 +25,10 @@ public:
     /// Runs a statement whose result is not used.
     void execute(const std::string& statement);
 
+    /// Runs a query only to learn whether it runs (its table and columns
+    /// exist): no row is read, however many there are.
+    void probe(const std::string& statement);
+
     void beginTrans();
     void commitTrans();
     void rollbackTrans();

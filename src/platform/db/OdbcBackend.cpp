@@ -85,6 +85,13 @@ public:
             check(rc, SQL_HANDLE_STMT, stmt.h);
     }
 
+    void probe(const std::string& statement) override
+    {
+        trace::sql(m_name, statement);
+        Handle stmt(m_dbc);
+        check(SQLExecDirect(stmt.h, sqlText(statement), SQL_NTS), SQL_HANDLE_STMT, stmt.h);
+    }
+
     ResultSet query(const std::string& statement, bool) override
     {
         trace::sql(m_name, statement);

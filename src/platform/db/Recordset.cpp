@@ -24,6 +24,7 @@ void Recordset::open(const std::string& statement, const Connection& connection,
     m_backend = std::move(backend);
     m_table = table;
     m_current = 0;
+    m_added.reset();
     m_adding = false;
     m_pendingColumns.clear();
     m_pendingValues.clear();
@@ -35,6 +36,7 @@ void Recordset::close()
     m_backend.reset();
     m_result = ResultSet();
     m_table.reset();
+    m_added.reset();
     m_adding = false;
     m_pendingColumns.clear();
     m_pendingValues.clear();
@@ -49,7 +51,7 @@ void Recordset::requireOpen() const
 void Recordset::requireCurrent() const
 {
     requireOpen();
-    if (m_current >= m_result.rows.size())
+    if (!m_added && m_current >= m_result.rows.size())
         throw DbError(err::NoCurrentRecord,
             "BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un "
             "registro actual.");
@@ -67,23 +69,39 @@ void Recordset::requireUpdatable() const
 bool Recordset::eof() const
 {
     requireOpen();
-    return m_current >= m_result.rows.size();
+    return !m_added && m_current >= m_result.rows.size();
 }
 
 void Recordset::moveFirst()
 {
     requireOpen();
+    m_added.reset();
     m_current = 0;
 }
 
 void Recordset::moveNext()
 {
     requireCurrent();
+    if (m_added) {
+        // The rows added come after those read.
+        m_added.reset();
+        m_current = m_result.rows.size();
+        return;
+    }
     ++m_current;
+}
+
+const std::vector<Value>& Recordset::currentRow() const
+{
+    return m_added ? m_added->values : m_result.rows[m_current];
 }
 
 std::size_t Recordset::columnIndex(std::string_view name) const
 {
+    for (std::size_t i = 0; i < m_result.columns.size(); ++i) {
+        if (m_result.columns[i] == name)
+            return i;
+    }
     for (std::size_t i = 0; i < m_result.columns.size(); ++i) {
         if (equalsIgnoringCase(m_result.columns[i], name))
             return i;
@@ -109,7 +127,7 @@ Value Recordset::field(std::string_view name) const
         if (equalsIgnoringCase(m_pendingColumns[i], m_result.columns[column]))
             return m_pendingValues[i];
     }
-    return m_result.rows[m_current][column];
+    return currentRow()[column];
 }
 
 void Recordset::addNew()
@@ -120,7 +138,7 @@ void Recordset::addNew()
     m_pendingValues.clear();
 }
 
-void Recordset::setField(std::string_view name, const Value& value)
+void Recordset::setField(std::string_view name, Value value)
 {
     requireUpdatable();
     if (!m_adding)
@@ -128,12 +146,12 @@ void Recordset::setField(std::string_view name, const Value& value)
     const std::string& column = m_result.columns[columnIndex(name)];
     for (std::size_t i = 0; i < m_pendingColumns.size(); ++i) {
         if (m_pendingColumns[i] == column) {
-            m_pendingValues[i] = value;
+            m_pendingValues[i] = std::move(value);
             return;
         }
     }
     m_pendingColumns.push_back(column);
-    m_pendingValues.push_back(value);
+    m_pendingValues.push_back(std::move(value));
 }
 
 void Recordset::update()
@@ -141,20 +159,22 @@ void Recordset::update()
     requireUpdatable();
     if (m_adding) {
         const std::int64_t key = m_backend->insertRow(*m_table, m_pendingColumns, m_pendingValues);
-        std::vector<Value> row(m_result.columns.size());
+        if (!m_added)
+            m_added.emplace();
+        m_added->values.assign(m_result.columns.size(), Value());
+        m_added->key = key;
         for (std::size_t i = 0; i < m_pendingColumns.size(); ++i)
-            row[columnIndex(m_pendingColumns[i])] = m_pendingValues[i];
-        m_result.rows.push_back(std::move(row));
-        if (m_backend->supportsRowKeys())
-            m_result.keys.push_back(key);
-        m_current = m_result.rows.size() - 1;
+            m_added->values[columnIndex(m_pendingColumns[i])] = std::move(m_pendingValues[i]);
     } else if (!m_pendingColumns.empty()) {
         requireCurrent();
-        if (!m_backend->supportsRowKeys() || m_current >= m_result.keys.size())
+        const bool keyed = m_added ? m_backend->supportsRowKeys() : m_current < m_result.keys.size();
+        if (!m_backend->supportsRowKeys() || !keyed)
             throw DbError(err::NotUpdatable, "El Recordset actual no admite cambiar filas con este proveedor.");
-        m_backend->updateRow(*m_table, m_result.keys[m_current], m_pendingColumns, m_pendingValues);
+        m_backend->updateRow(
+            *m_table, m_added ? m_added->key : m_result.keys[m_current], m_pendingColumns, m_pendingValues);
+        std::vector<Value>& row = m_added ? m_added->values : m_result.rows[m_current];
         for (std::size_t i = 0; i < m_pendingColumns.size(); ++i)
-            m_result.rows[m_current][columnIndex(m_pendingColumns[i])] = m_pendingValues[i];
+            row[columnIndex(m_pendingColumns[i])] = m_pendingValues[i];
     }
     m_adding = false;
     m_pendingColumns.clear();

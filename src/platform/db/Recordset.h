@@ -20,7 +20,9 @@ enum class LockType { ProviderDefault = -1, ReadOnly = 1, Optimistic = 3 };
 /// reused: opened with a statement, closed, opened again with another.
 /// With optimistic locking on a single-table query, rows can be added
 /// (addNew, setField, update) and the current row changed (setField,
-/// update).
+/// update). A row added is written at once and is the current row until
+/// the cursor moves; the recordset does not keep the rows added through it,
+/// so that adding any number of them takes no more memory than one.
 class Recordset {
 public:
     Recordset() = default;
@@ -41,11 +43,13 @@ public:
     Value field(std::string_view name) const;
 
     void addNew();
-    void setField(std::string_view name, const Value& value);
+    void setField(std::string_view name, Value value);
     void update();
 
 private:
     std::size_t columnIndex(std::string_view name) const;
+    /// The values of the current row as stored (the row added last, or a row read).
+    const std::vector<Value>& currentRow() const;
     void requireOpen() const;
     void requireCurrent() const;
     void requireUpdatable() const;
@@ -54,6 +58,13 @@ private:
     ResultSet m_result;
     std::size_t m_current = 0;
     std::optional<std::string> m_table; // set when rows can be added or changed
+
+    // The row added last: the current row until the cursor moves.
+    struct Added {
+        std::vector<Value> values;
+        std::int64_t key = 0;
+    };
+    std::optional<Added> m_added;
 
     // A pending change: a new row (addNew) or edits to the current row.
     bool m_adding = false;

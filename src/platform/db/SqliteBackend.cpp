@@ -93,8 +93,12 @@ public:
             rc = sqlite3_bind_double(m_stmt, index, value.toNumber());
             break;
         case Value::Kind::Text: {
-            const std::string text = value.toText();
-            rc = sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            // The value outlives the statement's run: SQLite need not copy it.
+            const std::string& text = value.textRef();
+            // Told that it ends at its terminating zero, SQLite takes the
+            // text as it is where a length would make it copy it first.
+            const int length = text.find('\0') == std::string::npos ? -1 : static_cast<int>(text.size());
+            rc = sqlite3_bind_text(m_stmt, index, text.c_str(), length, SQLITE_STATIC);
             break;
         }
         case Value::Kind::YesNo:
@@ -177,6 +181,13 @@ public:
             raise(m_db, rc);
     }
 
+    void probe(const std::string& statement) override
+    {
+        trace::sql(m_name, statement);
+        Statement stmt(m_db, jet::toSqlite(statement));
+        stmt.step();
+    }
+
     ResultSet query(const std::string& statement, bool withRowKeys) override
     {
         trace::sql(m_name, statement);
@@ -215,19 +226,27 @@ public:
     std::int64_t insertRow(
         const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values) override
     {
-        std::string sql;
-        if (columns.empty()) {
-            sql = "INSERT INTO " + quoteName(table) + " DEFAULT VALUES";
-        } else {
-            std::string names, marks;
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                names += (i ? ", " : "") + quoteName(columns[i]);
-                marks += i ? ", ?" : "?";
+        // Rows added one after another into the same columns (an import)
+        // run the statement prepared for the first.
+        if (!m_insert || table != m_insertTable || columns != m_insertColumns) {
+            std::string sql;
+            if (columns.empty()) {
+                sql = "INSERT INTO " + quoteName(table) + " DEFAULT VALUES";
+            } else {
+                std::string names, marks;
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    names += (i ? ", " : "") + quoteName(columns[i]);
+                    marks += i ? ", ?" : "?";
+                }
+                sql = "INSERT INTO " + quoteName(table) + " (" + names + ") VALUES (" + marks + ")";
             }
-            sql = "INSERT INTO " + quoteName(table) + " (" + names + ") VALUES (" + marks + ")";
+            m_insert = &cached(sql);
+            m_insertSql = sql;
+            m_insertTable = table;
+            m_insertColumns = columns;
         }
-        traceWithValues(sql, values);
-        Statement& stmt = cached(sql);
+        traceWithValues(m_insertSql, values);
+        Statement& stmt = *m_insert;
         for (std::size_t i = 0; i < values.size(); ++i)
             stmt.bind(static_cast<int>(i + 1), values[i]);
         runToEnd(stmt);
@@ -254,9 +273,21 @@ public:
     // once, waiting for another writer as long as the busy wait allows. A
     // deferred one that read first could not wait for it and would fail
     // at its first write.
-    void begin() override { execute("BEGIN IMMEDIATE"); }
-    void commit() override { execute("COMMIT"); }
-    void rollback() override { execute("ROLLBACK"); }
+    void begin() override
+    {
+        execute("BEGIN IMMEDIATE");
+        trace::holdStatements();
+    }
+    void commit() override
+    {
+        execute("COMMIT");
+        trace::releaseStatements();
+    }
+    void rollback() override
+    {
+        trace::releaseStatements();
+        execute("ROLLBACK");
+    }
 
 private:
     Statement& cached(const std::string& sql)
@@ -296,6 +327,10 @@ private:
     sqlite3* m_db;
     std::string m_name;
     std::map<std::string, std::unique_ptr<Statement>> m_statements;
+    Statement* m_insert = nullptr; // the last insert, with what it was for
+    std::string m_insertSql;
+    std::string m_insertTable;
+    std::vector<std::string> m_insertColumns;
 };
 
 std::filesystem::path mappedPath(const std::string& dataSource)
@@ -320,6 +355,10 @@ bool looksLikeDatabase(const std::filesystem::path& path)
 
 std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
 {
+    // Once, before SQLite starts: it keeps no memory statistics, which
+    // would take a lock for every allocation.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
     const auto path = mappedPath(dataSource);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
@@ -327,7 +366,8 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     if (!looksLikeDatabase(path))
         cannotOpen(dataSource, "el archivo no es una base de datos (" + path.string() + ")");
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread only: SQLite need not lock for it.
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);

@@ -99,6 +99,13 @@ std::string Value::toText() const
     return {};
 }
 
+const std::string& Value::textRef() const
+{
+    if (kind() != Kind::Text)
+        throw DbError(err::TypeMismatch, "No coinciden los tipos: se esperaba un texto");
+    return std::get<std::string>(m_v);
+}
+
 double Value::toNumber() const
 {
     switch (kind()) {

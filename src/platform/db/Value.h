@@ -24,6 +24,8 @@ public:
     bool isNull() const { return kind() == Kind::Null; }
 
     std::string toText() const;
+    /// The text of a text value, without a copy (a type mismatch otherwise).
+    const std::string& textRef() const;
     std::int32_t toInt() const;
     double toNumber() const;
     bool toBool() const;

@@ -2,50 +2,74 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace tpv::trace {
 namespace {
 
-std::FILE* g_file = nullptr;
+int g_fd = -1;
+std::string g_buffer; // lines not yet written
+int g_held = 0; // open transactions: their statements are written together
+std::time_t g_second = -1;
+char g_secondText[80] = {}; // "YYYY-MM-DDTHH:MM:SS" of g_second
 
-std::string timestamp()
+constexpr std::size_t kBufferLimit = 64 * 1024;
+
+void flushBuffer()
 {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t secs = system_clock::to_time_t(now);
-    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm {};
-    gmtime_r(&secs, &tm);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-        tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis));
-    return buf;
+    std::size_t written = 0;
+    while (written < g_buffer.size()) {
+        const ssize_t n = ::write(g_fd, g_buffer.data() + written, g_buffer.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // a trace that cannot be written is no reason to stop
+        written += static_cast<std::size_t>(n);
+    }
+    g_buffer.clear();
+}
+
+void appendTimestamp()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != g_second) {
+        std::tm tm {};
+        gmtime_r(&now.tv_sec, &tm);
+        std::snprintf(g_secondText, sizeof g_secondText, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900,
+            tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        g_second = now.tv_sec;
+    }
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03dZ ", static_cast<int>(now.tv_nsec / 1000000));
+    g_buffer.append(g_secondText).append(millis);
 }
 
 // A line of the trace is one line: line breaks inside a message are shown
 // as the two characters \n.
-std::string oneLine(std::string_view text)
+void appendOneLine(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
     for (char c : text) {
         if (c == '\n')
-            out += "\\n";
+            g_buffer += "\\n";
         else if (c != '\r')
-            out += c;
+            g_buffer += c;
     }
-    return out;
 }
 
-void writeLine(const std::string& line)
+/// Ends a line; it is written at once unless statements are being held
+/// together (and then when the buffer is full).
+void endLine(bool now)
 {
-    if (!g_file)
-        return;
-    std::fprintf(g_file, "%s %s\n", timestamp().c_str(), line.c_str());
-    std::fflush(g_file);
+    g_buffer += '\n';
+    if (now || g_held == 0 || g_buffer.size() >= kBufferLimit)
+        flushBuffer();
 }
 
 } // namespace
@@ -53,45 +77,79 @@ void writeLine(const std::string& line)
 bool open(const std::string& path)
 {
     close();
-    g_file = std::fopen(path.c_str(), "a");
-    return g_file != nullptr;
+    g_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    g_buffer.reserve(kBufferLimit + 4096);
+    return g_fd >= 0;
 }
 
 void close()
 {
-    if (g_file)
-        std::fclose(g_file);
-    g_file = nullptr;
+    if (g_fd < 0)
+        return;
+    flushBuffer();
+    ::close(g_fd);
+    g_fd = -1;
+    g_held = 0;
 }
 
 bool enabled()
 {
-    return g_file != nullptr;
+    return g_fd >= 0;
 }
 
 void sql(std::string_view database, std::string_view statement)
 {
-    if (g_file)
-        writeLine("SQL " + std::string(database) + " " + oneLine(statement));
+    if (g_fd < 0)
+        return;
+    appendTimestamp();
+    g_buffer.append("SQL ").append(database).append(" ");
+    appendOneLine(statement);
+    endLine(false);
 }
 
 void connection(std::string_view connectionString)
 {
-    if (g_file)
-        writeLine("CON " + maskPasswords(oneLine(connectionString)));
+    if (g_fd < 0)
+        return;
+    appendTimestamp();
+    g_buffer.append("CON ");
+    appendOneLine(maskPasswords(connectionString));
+    endLine(false);
 }
 
 void message(std::string_view icon, std::string_view title, std::string_view text)
 {
+    if (g_fd < 0)
+        return;
     // A message may quote an error that quotes a connection string.
-    if (g_file)
-        writeLine("MSG " + std::string(icon) + " " + oneLine(title) + " | " + maskPasswords(oneLine(text)));
+    appendTimestamp();
+    g_buffer.append("MSG ").append(icon).append(" ");
+    appendOneLine(title);
+    g_buffer.append(" | ");
+    appendOneLine(maskPasswords(text));
+    endLine(true);
 }
 
 void end(int status)
 {
-    if (g_file)
-        writeLine("END " + std::to_string(status));
+    if (g_fd < 0)
+        return;
+    appendTimestamp();
+    g_buffer.append("END ").append(std::to_string(status));
+    endLine(true);
+}
+
+void holdStatements()
+{
+    ++g_held;
+}
+
+void releaseStatements()
+{
+    if (g_held > 0)
+        --g_held;
+    if (g_fd >= 0 && g_held == 0)
+        flushBuffer();
 }
 
 std::string maskPasswords(std::string_view text)

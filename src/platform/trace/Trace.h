@@ -7,9 +7,10 @@ namespace tpv::trace {
 
 /// The support trace: one timestamped line per connection opened, per
 /// statement sent to a database, per message box shown and for the end of
-/// the program.
-/// Off until open() is called; a line is written and flushed at once so
-/// that the trace survives an abrupt end.
+/// the program. Off until open() is called. A line is written at once,
+/// except inside a transaction, whose statements are written together when
+/// it ends (or as they fill a buffer): a message, a commit and the end
+/// always find the trace written up to them.
 /// False when the file cannot be opened for appending.
 bool open(const std::string& path);
 void close();
@@ -20,6 +21,11 @@ void sql(std::string_view database, std::string_view statement);
 void connection(std::string_view connectionString);
 void message(std::string_view icon, std::string_view title, std::string_view text);
 void end(int status);
+
+/// A transaction begins and ends: the statements in between are written
+/// together. Nested transactions hold until the outermost ends.
+void holdStatements();
+void releaseStatements();
 
 /// Replaces the value of every password key (Pwd=, Password=) of a
 /// connection string by ***.

@@ -1,0 +1,76 @@
+// The Jet dialect as SQLite takes it.
+#include "platform/db/JetDialect.h"
+
+#include <gtest/gtest.h>
+
+using namespace tpv::db;
+
+TEST(JetDialect, StatementsTranslatedForSqlite)
+{
+    struct Case {
+        const char* jet;
+        const char* sqlite;
+    } cases[] = {
+        { "DELETE * FROM printer WHERE prnCod = 5", "DELETE FROM printer WHERE prnCod = 5" },
+        { "  delete   *  from hartv", "DELETE FROM hartv" },
+        { "DELETE FROM t", "DELETE FROM t" },
+        { "CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))",
+            "CREATE TABLE printer (prnCod INT, prnDes VARCHAR(255) CONSTRAINT \"tpv_size_prnDes\" CHECK "
+            "(length(\"prnDes\") <= 255), prnTipo VARCHAR(1) CONSTRAINT \"tpv_size_prnTipo\" CHECK "
+            "(length(\"prnTipo\") <= 1))" },
+        { "CREATE TABLE bascula (BasCod INT,BasBd  INT,flag BIT)",
+            "CREATE TABLE bascula (BasCod INT, BasBd  INT, flag BIT NOT NULL DEFAULT 0)" },
+        { "create table hartv(wcodigo long, wNombre varchar(255), wtipo varchar( 10 ))",
+            "CREATE TABLE hartv (wcodigo long, wNombre varchar(255) CONSTRAINT \"tpv_size_wNombre\" CHECK "
+            "(length(\"wNombre\") <= 255), wtipo varchar( 10 ) CONSTRAINT \"tpv_size_wtipo\" CHECK "
+            "(length(\"wtipo\") <= 10))" },
+        { "CREATE TABLE [my table] ([a b] TEXT(3), PRIMARY KEY (x))",
+            "CREATE TABLE [my table] ([a b] TEXT(3) CONSTRAINT \"tpv_size_a b\" CHECK (length(\"a b\") <= 3), "
+            "PRIMARY KEY (x))" },
+        { "ALTER TABLE con ADD COLUMN catalogo TEXT(20)",
+            "ALTER TABLE con ADD COLUMN catalogo TEXT(20) CONSTRAINT \"tpv_size_catalogo\" CHECK "
+            "(length(\"catalogo\") <= 20)" },
+        { "alter table pconfig add Enviarsp BIT;", "ALTER TABLE pconfig ADD COLUMN Enviarsp BIT NOT NULL DEFAULT 0" },
+        { "SELECT * FROM con", "SELECT * FROM con" },
+        { "UPDATE con SET catalogo = 'QRVN001'", "UPDATE con SET catalogo = 'QRVN001'" },
+        { "INSERT INTO t VALUES ('DELETE * FROM x')", "INSERT INTO t VALUES ('DELETE * FROM x')" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jet::toSqlite(c.jet), c.sqlite) << c.jet;
+}
+
+TEST(JetDialect, SingleTableSelects)
+{
+    struct Case {
+        const char* statement;
+        bool single;
+        const char* table;
+        const char* list;
+        const char* rest;
+    } cases[] = {
+        { "SELECT * FROM printer", true, "printer", "*", "printer" },
+        { "SELECT * FROM printer WHERE prnCod = 12", true, "printer", "*", "printer WHERE prnCod = 12" },
+        { "select Nomtpv, telecomanda from icierre where cierreCod = '1'", true, "icierre", "Nomtpv, telecomanda",
+            "icierre where cierreCod = '1'" },
+        { "SELECT * FROM hartv ORDER BY wNombre", true, "hartv", "*", "hartv ORDER BY wNombre" },
+        { "SELECT * FROM [my table] WHERE x = 1;", true, "my table", "*", "[my table] WHERE x = 1" },
+        { "SELECT a FROM t WHERE b = 'x FROM y'", true, "t", "a", "t WHERE b = 'x FROM y'" },
+        { "SELECT * FROM pconfig ", true, "pconfig", "*", "pconfig" },
+        { "SELECT DISTINCT a FROM t", false, "", "", "" },
+        { "SELECT count(*) FROM t", false, "", "", "" },
+        { "SELECT * FROM a, b", false, "", "", "" },
+        { "SELECT * FROM a JOIN b ON a.x = b.x", false, "", "", "" },
+        { "UPDATE t SET a = 1", false, "", "", "" },
+        { "SELECT * FROMAGE", false, "", "", "" },
+    };
+    for (const auto& c : cases) {
+        const auto select = jet::singleTableSelect(c.statement);
+        EXPECT_EQ(select.has_value(), c.single) << c.statement;
+        if (select && c.single) {
+            EXPECT_EQ(select->table, c.table) << c.statement;
+            EXPECT_EQ(select->selectList, c.list) << c.statement;
+            EXPECT_EQ(select->rest, c.rest) << c.statement;
+        }
+    }
+}
