@@ -12,9 +12,13 @@
 #   import   the first start with a p.inf of 10^5 and of 10^6 lines
 #            vs   the sqlite3 shell's .import of the same file
 #   trace    that import of 10^6 lines with --trace   vs   without
+#
+# FIGURES="window check import trace" (the default) chooses which to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-11}
+figures=" ${FIGURES:-window check import trace} "
+wanted() { [[ $figures == *" $1 "* ]]; }
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTPVCONF_TESTS=OFF -DTPVCONF_BENCH=ON >/dev/null
 cmake --build build-bench --target tpvconf empty_window >/dev/null
@@ -26,7 +30,8 @@ display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
+export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$work/runtime"
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 
 # One run: prints "<milliseconds> <peak KiB>"; $prepare runs first, untimed.
@@ -69,17 +74,21 @@ printer_file() { # lines, file
 export TPVCONF_DRIVE_ROOT=$work/demo
 
 # An installation with 10^6 printers and 10^4 terminal rows, up to date.
-"$bin/tpvconf" --drive-root "$work/big" --init --demo >/dev/null
-printer_file 1000000 "$work/big/c/quorvane/tpv/p.inf"
-"$bin/tpvconf" --drive-root "$work/big" --check >/dev/null
-sqlite3 "$work/big/c/quorvane/tpv/QRVNSYS.MDB" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
-  INSERT INTO pconfig (pconfTpv, pconfCod, pconfPuerto, pconfCajon, pconfidioma, idperfil) SELECT '1', i, 'COM1', '0', '0', 0 FROM n;"
+if wanted check; then
+  "$bin/tpvconf" --drive-root "$work/big" --init --demo >/dev/null
+  printer_file 1000000 "$work/big/c/quorvane/tpv/p.inf"
+  "$bin/tpvconf" --drive-root "$work/big" --check >/dev/null
+  sqlite3 "$work/big/c/quorvane/tpv/QRVNSYS.MDB" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+    INSERT INTO pconfig (pconfTpv, pconfCod, pconfPuerto, pconfCajon, pconfidioma, idperfil) SELECT '1', i, 'COM1', '0', '0', 0 FROM n;"
+fi
 
 # New installations whose printer file has 10^5 and 10^6 lines.
-for lines in 100000 1000000; do
-  "$bin/tpvconf" --drive-root "$work/new$lines" --init --demo >/dev/null
-  printer_file "$lines" "$work/new$lines/c/quorvane/tpv/p.inf"
-done
+if wanted import || wanted trace; then
+  for lines in 100000 1000000; do
+    "$bin/tpvconf" --drive-root "$work/new$lines" --init --demo >/dev/null
+    printer_file "$lines" "$work/new$lines/c/quorvane/tpv/p.inf"
+  done
+fi
 fresh() { echo "rm -rf '$work/fresh' && cp -r '$work/new$1' '$work/fresh'"; }
 shell_import() { # lines
   echo "rm -f '$work/shell.db' && sqlite3 '$work/shell.db' 'CREATE TABLE printer (prnCod INT, rest TEXT)'"
@@ -89,19 +98,20 @@ printf '%-44s %9s %9s %7s %9s %9s\n' "figure (medians of $runs pairs)" "A ms" "B
 row() { printf '%-44s %9s %9s %7s %9s %9s   %s\n' "$1" $2 "$3"; }
 
 silent=127.0.0.1:$(( 20000 + RANDOM % 20000 ))
-row "window shown (A) vs empty window (B)" \
+wanted window && row "window shown (A) vs empty window (B)" \
   "$(paired : "TPVCONF_BENCH_QUIT_WHEN_SHOWN=1 '$bin/tpvconf' --browse $silent" : "'$bin/empty_window'")" \
   "target: A <= 500 + 1.5 x B"
-row "--check 10^6 printers (A) vs demo (B)" \
+wanted check && row "--check 10^6 printers (A) vs demo (B)" \
   "$(paired : "'$bin/tpvconf' --drive-root '$work/big' --check" : "'$bin/tpvconf' --drive-root '$work/demo' --check")" \
   "target: A/B <= 1.2"
-for lines in 100000 1000000; do
+wanted import && for lines in 100000 1000000; do
   row "import $lines lines (A) vs sqlite3 .import (B)" \
     "$(paired "$(fresh $lines)" "'$bin/tpvconf' --drive-root '$work/fresh' --check" \
       "$(shell_import)" "sqlite3 '$work/shell.db' '.separator |' '.import $work/new$lines/c/quorvane/tpv/p.inf printer'")" \
     "target (10^6): A/B <= 1.2, A < 40 MiB"
 done
-row "import 10^6 with --trace (A) vs without (B)" \
+wanted trace && row "import 10^6 with --trace (A) vs without (B)" \
   "$(paired "$(fresh 1000000); rm -f '$work/trace.log'" "'$bin/tpvconf' --drive-root '$work/fresh' --check --trace '$work/trace.log'" \
     "$(fresh 1000000)" "'$bin/tpvconf' --drive-root '$work/fresh' --check")" \
   "target: A/B <= 1.5"
+exit 0

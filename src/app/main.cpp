@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 using namespace tpv;
 
@@ -84,10 +85,11 @@ QPixmap splashPicture()
     return picture;
 }
 
-int runWindow(QApplication& application, const app::Options& options)
+int runWindow(QApplication& application, const app::Options& options, std::optional<connection::Discovery>& discovery)
 {
     // The search for SQL Servers goes on while everything else starts.
-    connection::Discovery discovery(options.browse);
+    if (!discovery)
+        discovery.emplace(options.browse);
 
     // For the start-up benchmark: messages go to standard output and the
     // program ends as soon as its window is shown.
@@ -109,7 +111,7 @@ int runWindow(QApplication& application, const app::Options& options)
     data::AppContext context;
     shell::MainWindow window(context);
     try {
-        app::Startup(context, &window, &discovery, progress).run();
+        app::Startup(context, &window, &*discovery, progress).run();
     } catch (const ui::ProgramEnded& ended) {
         return ended.status;
     }
@@ -132,6 +134,18 @@ int main(int argc, char** argv)
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || app::namesPlatform(argc, argv);
     if (!display || (app::runsWithoutWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window waits for the search for SQL Servers: its request goes out
+    // before anything else, when the command line can be read without Qt's
+    // own options (otherwise once the application object has taken them).
+    std::optional<connection::Discovery> discovery;
+    if (display && !app::runsWithoutWindow(argc, argv)) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        QString ignored;
+        if (const auto early = app::parseOptions(arguments, ignored))
+            discovery.emplace(early->browse);
+    }
     // The application object takes Qt's own options (-style, -platform...)
     // off the command line before it is read.
     QApplication application(argc, argv);
@@ -173,5 +187,5 @@ int main(int argc, char** argv)
             "para comprobar las bases de datos sin ventana: tpvconf --check\n");
         return finish(2);
     }
-    return finish(runWindow(application, *options));
+    return finish(runWindow(application, *options, discovery));
 }

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -153,7 +154,11 @@ std::vector<std::string> parseBrowserAnswer(const std::string& datagram)
     return names;
 }
 
-std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& targets, const BrowseTiming& timing)
+namespace {
+
+// The search itself; it ends early once cancelFd (when there is one) can
+// be read.
+std::vector<std::string> search(const std::vector<BrowseTarget>& targets, const BrowseTiming& timing, int cancelFd)
 {
     using Clock = std::chrono::steady_clock;
     std::vector<std::string> found;
@@ -174,10 +179,12 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
             const auto now = Clock::now();
             if (now >= until)
                 break;
-            pollfd p { socket.fd(), POLLIN, 0 };
+            pollfd p[2] = { { socket.fd(), POLLIN, 0 }, { cancelFd, POLLIN, 0 } };
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-            if (::poll(&p, 1, static_cast<int>(wait) + 1) <= 0)
+            if (::poll(p, cancelFd >= 0 ? 2 : 1, static_cast<int>(wait) + 1) <= 0)
                 continue;
+            if (p[1].revents != 0)
+                break;
             const ssize_t n = ::recv(socket.fd(), buffer.data(), buffer.size(), 0);
             if (n <= 0)
                 continue;
@@ -202,23 +209,44 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
     return found;
 }
 
+} // namespace
+
+std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& targets, const BrowseTiming& timing)
+{
+    return search(targets, timing, -1);
+}
+
 struct Discovery::Search {
     std::vector<std::string> names;
     std::thread thread;
+    int cancel[2] = { -1, -1 }; // a pipe: written when nobody will ask any more
 };
 
 Discovery::Discovery(std::vector<BrowseTarget> targets, BrowseTiming timing)
     : m_search(std::make_unique<Search>())
 {
-    Search* search = m_search.get();
-    search->thread = std::thread(
-        [search, targets = std::move(targets), timing] { search->names = AvailibleSQLServers(targets, timing); });
+    Search* s = m_search.get();
+    if (::pipe2(s->cancel, O_CLOEXEC) != 0)
+        s->cancel[0] = s->cancel[1] = -1;
+    s->thread
+        = std::thread([s, targets = std::move(targets), timing] { s->names = search(targets, timing, s->cancel[0]); });
 }
 
 Discovery::~Discovery()
 {
-    if (m_search->thread.joinable())
+    // A program that ends before asking (a start-up that stopped) does not
+    // wait for the listening time.
+    if (m_search->thread.joinable()) {
+        if (m_search->cancel[1] >= 0) {
+            const char stop = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_search->cancel[1], &stop, 1);
+        }
         m_search->thread.join();
+    }
+    for (int fd : m_search->cancel) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 const std::vector<std::string>& Discovery::names()

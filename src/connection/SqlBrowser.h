@@ -42,7 +42,8 @@ std::vector<std::string> AvailibleSQLServers(const std::vector<BrowseTarget>& ta
 /// Discovery started early: the request goes out at once and the answers
 /// are gathered on a thread of their own while the program goes on (the
 /// databases open meanwhile); names() waits for what is left of the
-/// listening time and gives the servers found.
+/// listening time and gives the servers found. Ended without being asked
+/// (a start-up that stopped), it stops listening at once.
 class Discovery {
 public:
     Discovery(std::vector<BrowseTarget> targets, BrowseTiming timing = {});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +26,16 @@ bool isUtf8(std::string_view s)
 {
     std::size_t i = 0;
     while (i < s.size()) {
+        // Plain ASCII, eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            std::uint64_t eight;
+            std::memcpy(&eight, s.data() + i, 8);
+            if (eight & 0x8080808080808080u)
+                break;
+            i += 8;
+        }
+        if (i == s.size())
+            break;
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t extra = 0;
         unsigned char low = 0x80, high = 0xBF; // the range of the second byte
@@ -101,6 +112,32 @@ bool parseCode(std::string_view text, std::int32_t& code)
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+bool isControl(unsigned char c)
+{
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+// Any control character but the tab; eight bytes at a time, as a line of
+// the printer file is read for every printer.
+bool hasControl(std::string_view s)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, s.data() + i, 8);
+        const std::uint64_t below20 = (eight - 0x20 * ones) & ~eight & highs;
+        const std::uint64_t del = eight ^ (0x7F * ones);
+        const std::uint64_t is7F = (del - ones) & ~del & highs;
+        if ((below20 | is7F) != 0
+            && std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + 8),
+                [](char c) { return isControl(static_cast<unsigned char>(c)); }))
+            return true;
+    }
+    return std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(),
+        [](char c) { return isControl(static_cast<unsigned char>(c)); });
+}
+
 std::string inQuotes(std::string_view s)
 {
     return "\"" + db::excerpt(s) + "\"";
@@ -123,24 +160,40 @@ public:
             if (startOfFile(c) && !take(c))
                 return false;
         }
+        // The next LF is looked for once, not for every line a CR ends
+        // before it: a file of CR line ends stays one pass.
+        std::size_t lf = bytes.find('\n');
         while (!bytes.empty()) {
             // The text up to the next line end goes in at once.
-            std::size_t end = 0;
-            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-                ++end;
-            if (end == bytes.size())
-                end = std::string_view::npos;
+            const std::size_t cr = bytes.substr(0, lf).find('\r');
+            const std::size_t end = cr != std::string_view::npos ? cr : lf;
             const std::string_view text = bytes.substr(0, end);
-            if (!text.empty()) {
-                m_afterCr = false;
-                if (!append(text))
+            if (end == std::string_view::npos) {
+                if (!text.empty()) {
+                    m_afterCr = false;
+                    if (!append(text))
+                        return false;
+                }
+                break;
+            }
+            if (!text.empty() && m_line.empty()) {
+                // A whole line within these bytes is read where it lies.
+                if (!fitsLine(text))
+                    return false;
+                m_afterCr = bytes[end] == '\r';
+                if (!endLine(text))
+                    return false;
+            } else {
+                if (!text.empty()) {
+                    m_afterCr = false;
+                    if (!append(text))
+                        return false;
+                }
+                if (!take(bytes[end]))
                     return false;
             }
-            if (end == std::string_view::npos)
-                break;
-            if (!take(bytes[end]))
-                return false;
             bytes.remove_prefix(end + 1);
+            lf = lf == std::string_view::npos ? lf : lf == end ? bytes.find('\n') : lf - end - 1;
         }
         return true;
     }
@@ -201,25 +254,37 @@ private:
         return append(std::string_view(&c, 1));
     }
 
+    bool fitsLine(std::string_view text)
+    {
+        if (m_line.size() + text.size() <= kMaxPrinterLineBytes)
+            return true;
+        fail(PrinterFileResult::Result::BadFile,
+            "la línea " + std::to_string(m_number + 1) + " tiene más de " + std::to_string(kMaxPrinterLineBytes)
+                + " bytes");
+        return false;
+    }
+
     bool append(std::string_view text)
     {
-        if (m_line.size() + text.size() > kMaxPrinterLineBytes) {
-            fail(PrinterFileResult::Result::BadFile,
-                "la línea " + std::to_string(m_number + 1) + " tiene más de " + std::to_string(kMaxPrinterLineBytes)
-                    + " bytes");
+        if (!fitsLine(text))
             return false;
-        }
         m_line.append(text);
         return true;
     }
 
     bool endLine()
     {
-        ++m_number;
-        if (m_line.empty())
-            return true;
-        auto parsed = parsePrinterLine(m_line);
+        const bool ok = endLine(m_line);
         m_line.clear();
+        return ok;
+    }
+
+    bool endLine(std::string_view line)
+    {
+        ++m_number;
+        if (line.empty())
+            return true;
+        auto parsed = parsePrinterLine(line);
         if (auto* reason = std::get_if<std::string>(&parsed)) {
             m_result.result = PrinterFileResult::Result::BadLine;
             m_result.line = m_number;
@@ -306,10 +371,7 @@ std::variant<PrinterLine, std::string> parsePrinterLine(std::string_view bytes)
     }
     const std::size_t bar = line.find('|');
     const std::size_t star = line.find('*');
-    const bool control = std::any_of(line.begin(), line.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return (u < 0x20 && u != '\t') || u == 0x7F;
-    });
+    const bool control = hasControl(line);
     if (bar == std::string_view::npos)
         return std::string("falta la barra \"|\" que separa el código de la descripción");
     if (star == std::string_view::npos)

@@ -157,6 +157,17 @@ TEST(Discovery, TheRequestGoesOutAtOnceAndTheAnswersAreGatheredMeanwhile)
     EXPECT_EQ(responder.requests(), 1);
 }
 
+TEST(Discovery, EndedWithoutBeingAskedItStopsListeningAtOnce)
+{
+    // A start-up that stops before the server list (a message, the end)
+    // does not keep the program waiting for answers nobody will read.
+    const auto start = std::chrono::steady_clock::now();
+    {
+        connection::Discovery discovery({ test::silentTarget() }, { 60000, 100, 60000 });
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
 TEST(Discovery, NamesInTheOrderFoundWithoutDuplicates)
 {
     BrowserResponder responder({ datagram(kTwo), datagram("garbage, not an answer"),

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 
 using namespace tpv::data;
@@ -155,6 +156,7 @@ TEST(PrinterFile, ABadLineStopsTheReadingWithItsNumberAndReason)
     } cases[] = {
         { "1|A*0\r\nsin separadores\r\n", 2, "\"|\"" },
         { "1|A*0\r\n\r\n2|sin asterisco", 3, "\"*\"" },
+        { "1|A*0\r\n2|B*0\r\n3|C*0\r4|D*0\n\r\nmal\r\n", 6, "\"|\"" },
         { "3*|al reves", 1, "antes de la barra" },
         { "x|Texto*0", 1, "\"x\"" },
         { "|Sin codigo*0", 1, "no es un número" },
@@ -167,6 +169,8 @@ TEST(PrinterFile, ABadLineStopsTheReadingWithItsNumberAndReason)
         { "1|" + longest + "x*0", 1, "256 caracteres" },
         { "1|A*01", 1, "un solo carácter" },
         { std::string("1|A\0B*0", 7), 1, "carácter de control" },
+        { "1|Impresora de tickets\x7f*0", 1, "carácter de control" },
+        { "1|Impresora de tickets modelo\x1b@*0", 1, "carácter de control" },
     };
     for (const auto& c : cases) {
         const Read r = read(c.text);
@@ -175,6 +179,8 @@ TEST(PrinterFile, ABadLineStopsTheReadingWithItsNumberAndReason)
         EXPECT_NE(r.result.reason.find(c.reasonHas), std::string::npos) << c.text << " -> " << r.result.reason;
     }
     EXPECT_EQ(good("1|" + longest + "*0").at(0).description.size(), 255u);
+    // A tab is text, in a long line as in a short one.
+    EXPECT_EQ(good("1|Impresora\tde tickets\t80 mm*0").at(0).description, "Impresora\tde tickets\t80 mm");
 
     // The lines before the bad one were handed on; nothing after it.
     const Read r = read("1|A*0\r\n2|B*0\r\nmal\r\n4|D*0\r\n");
@@ -229,5 +235,34 @@ TEST_F(Files, OnlyARegularFileOfBoundedSizeIsRead)
         EXPECT_EQ(r.result.result, c.result) << c.name;
         EXPECT_NE(r.result.reason.find(c.reasonHas), std::string::npos) << c.name << " -> " << r.result.reason;
         EXPECT_EQ(r.printers.size(), c.result == Result::Read ? 2u : 0u) << c.name;
+    }
+}
+
+TEST_F(Files, ReadInPiecesAsWhenReadWhole)
+{
+    // Lines of every length with CR LF, CR and LF ends, over several reads
+    // of the file: line ends and CR LF pairs fall across their edges.
+    std::mt19937 random(20261212);
+    std::string text;
+    std::vector<std::string> descriptions; // of codes 1, 2, ...
+    for (std::int32_t code = 1; text.size() < 300 * 1024; ++code) {
+        descriptions.emplace_back(random() % 256, static_cast<char>('a' + code % 26));
+        text += std::to_string(code) + "|" + descriptions.back() + "*1";
+        const char* ends[] = { "\r\n", "\r", "\n", "\r\n\r\n", "\n\r" };
+        text += ends[random() % 5];
+    }
+    std::ofstream(dir / "pieces", std::ios::binary) << text;
+
+    const Read whole = read(text);
+    const Read pieces = readFile(dir / "pieces");
+    ASSERT_EQ(pieces.result.result, Result::Read) << pieces.result.line << ": " << pieces.result.reason;
+    ASSERT_EQ(whole.result.result, Result::Read);
+    for (const Read* r : { &whole, &pieces }) {
+        ASSERT_EQ(r->printers.size(), descriptions.size());
+        for (std::size_t i = 0; i < descriptions.size(); ++i) {
+            EXPECT_EQ(r->printers[i].code, static_cast<std::int32_t>(i + 1));
+            EXPECT_EQ(r->printers[i].description, descriptions[i]) << i + 1;
+            EXPECT_EQ(r->printers[i].type, "1") << i + 1;
+        }
     }
 }

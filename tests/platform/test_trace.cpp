@@ -1,6 +1,7 @@
 // The support trace.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "platform/trace/Trace.h"
 #include "support/DriveRoot.h"
 
@@ -98,4 +99,39 @@ TEST(Trace, WrittenUpToEveryMessageCommitAndEnd)
     trace::close();
     EXPECT_FALSE(trace::enabled());
     EXPECT_FALSE(trace::open((drives.root() / "no" / "such" / "folder" / "trace.log").string()));
+}
+
+TEST(Trace, RowsAddedAndChangedShowTheirValues)
+{
+    test::DriveRoot drives;
+    drives.database(test::kSystemDb, { "CREATE TABLE t (id INT, name VARCHAR(20), flag BIT)" });
+    const auto file = drives.root() / "trace.log";
+    ASSERT_TRUE(trace::open(file.string()));
+    {
+        db::Connection cn;
+        cn.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
+        db::Recordset rs;
+        rs.open("SELECT * FROM t", cn, db::CursorType::Dynamic, db::LockType::Optimistic);
+        rs.addNew();
+        rs.setField("id", db::Value::integer(9007199254740993)); // 2^53 + 1: no double holds it
+        rs.setField("name", db::Value::text("O'Neil\ntwo"));
+        rs.setField("flag", db::Value::yesNo(true));
+        rs.update();
+        rs.setField("name", db::Value());
+        rs.update();
+    }
+    trace::close();
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id, name IS NULL, flag FROM t"),
+        (std::vector<std::vector<std::string>> { { "9007199254740993", "1", "-1" } }));
+
+    std::ifstream in(file);
+    std::vector<std::string> statements;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" SQL ") != std::string::npos)
+            statements.push_back(line.substr(line.find("QRVNSYS.MDB ") + 12));
+    }
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_EQ(
+        statements[1], "INSERT INTO \"t\" (\"id\", \"name\", \"flag\") VALUES (9007199254740993, 'O''Neil\\ntwo', -1)");
+    EXPECT_EQ(statements[2], "UPDATE \"t\" SET \"name\" = NULL WHERE _rowid_ = 1");
 }

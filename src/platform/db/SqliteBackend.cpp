@@ -87,7 +87,7 @@ public:
             rc = sqlite3_bind_null(m_stmt, index);
             break;
         case Value::Kind::Integer:
-            rc = sqlite3_bind_int64(m_stmt, index, static_cast<sqlite3_int64>(value.toNumber()));
+            rc = sqlite3_bind_int64(m_stmt, index, value.integerValue());
             break;
         case Value::Kind::Number:
             rc = sqlite3_bind_double(m_stmt, index, value.toNumber());
@@ -309,17 +309,22 @@ private:
         stmt.reset();
     }
 
-    void traceWithValues(const std::string& sql, const std::vector<Value>& values) const
+    void traceWithValues(const std::string& sql, const std::vector<Value>& values)
     {
         if (!trace::enabled())
             return;
-        std::string text;
+        std::string& text = m_traceText; // kept: an import writes a line per row
+        text.clear();
         std::size_t next = 0;
-        for (char c : sql) {
-            if (c == '?' && next < values.size())
-                text += sqlLiteral(values[next++], "-1");
-            else
-                text += c;
+        for (std::size_t from = 0;;) {
+            const std::size_t mark = next < values.size() ? sql.find('?', from) : std::string::npos;
+            if (mark == std::string::npos) {
+                text.append(sql, from);
+                break;
+            }
+            text.append(sql, from, mark - from);
+            appendSqlLiteral(text, values[next++], "-1");
+            from = mark + 1;
         }
         trace::sql(m_name, text);
     }
@@ -331,6 +336,7 @@ private:
     std::string m_insertSql;
     std::string m_insertTable;
     std::vector<std::string> m_insertColumns;
+    std::string m_traceText;
 };
 
 std::filesystem::path mappedPath(const std::string& dataSource)

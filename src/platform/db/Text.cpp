@@ -30,13 +30,26 @@ std::string toLower(std::string text)
 
 std::string quoteText(std::string_view text, char quote)
 {
-    std::string out(1, quote);
-    for (char c : text) {
-        out += c;
-        if (c == quote)
-            out += quote;
+    std::string out;
+    appendQuoted(out, text, quote);
+    return out;
+}
+
+void appendQuoted(std::string& out, std::string_view text, char quote)
+{
+    out += quote;
+    // Runs without a quote are copied whole.
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(quote, from);
+        if (at == std::string_view::npos) {
+            out.append(text.substr(from));
+            break;
+        }
+        out.append(text.substr(from, at + 1 - from));
+        out += quote;
+        from = at + 1;
     }
-    return out + quote;
+    out += quote;
 }
 
 std::string excerpt(std::string_view text, std::size_t maxCharacters)
@@ -52,15 +65,25 @@ std::string excerpt(std::string_view text, std::size_t maxCharacters)
 
 std::string sqlLiteral(const Value& value, const char* trueValue)
 {
+    std::string out;
+    appendSqlLiteral(out, value, trueValue);
+    return out;
+}
+
+void appendSqlLiteral(std::string& out, const Value& value, const char* trueValue)
+{
     switch (value.kind()) {
     case Value::Kind::Null:
-        return "NULL";
+        out += "NULL";
+        break;
     case Value::Kind::YesNo:
-        return value.toBool() ? trueValue : "0";
+        out += value.toBool() ? trueValue : "0";
+        break;
     case Value::Kind::Text:
-        return quoteText(value.toText(), '\'');
+        appendQuoted(out, value.textRef(), '\'');
+        break;
     default:
-        return value.toText();
+        out += value.toText();
     }
 }
 

@@ -106,6 +106,13 @@ const std::string& Value::textRef() const
     return std::get<std::string>(m_v);
 }
 
+std::int64_t Value::integerValue() const
+{
+    if (kind() != Kind::Integer)
+        throw DbError(err::TypeMismatch, "No coinciden los tipos: se esperaba un entero");
+    return std::get<std::int64_t>(m_v);
+}
+
 double Value::toNumber() const
 {
     switch (kind()) {

@@ -26,6 +26,8 @@ public:
     std::string toText() const;
     /// The text of a text value, without a copy (a type mismatch otherwise).
     const std::string& textRef() const;
+    /// The whole 64 bits of an integer value (a type mismatch otherwise).
+    std::int64_t integerValue() const;
     std::int32_t toInt() const;
     double toNumber() const;
     bool toBool() const;

@@ -46,15 +46,20 @@ void appendTimestamp()
             tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
         g_second = now.tv_sec;
     }
-    char millis[8];
-    std::snprintf(millis, sizeof millis, ".%03dZ ", static_cast<int>(now.tv_nsec / 1000000));
-    g_buffer.append(g_secondText).append(millis);
+    const int millis = static_cast<int>(now.tv_nsec / 1000000);
+    const char fraction[] = { '.', static_cast<char>('0' + millis / 100), static_cast<char>('0' + millis / 10 % 10),
+        static_cast<char>('0' + millis % 10), 'Z', ' ' };
+    g_buffer.append(g_secondText).append(fraction, sizeof fraction);
 }
 
 // A line of the trace is one line: line breaks inside a message are shown
-// as the two characters \n.
+// as the two characters \n (and carriage returns dropped).
 void appendOneLine(std::string_view text)
 {
+    if (text.find('\n') == std::string_view::npos && text.find('\r') == std::string_view::npos) {
+        g_buffer.append(text); // the usual case, copied whole
+        return;
+    }
     for (char c : text) {
         if (c == '\n')
             g_buffer += "\\n";
