@@ -45,7 +45,7 @@ measure() {
   echo "$(( (end - start) / 1000 )) $(cat "$work/peak")"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {m=a[int((NR+1)/2)]; printf "%.1f", m}'; }
+median() { sort -n | awk -v f="${1:-%.1f}" '{a[NR]=$1} END {m=a[int((NR+1)/2)]; printf f, m}'; }
 
 # A and B alternate; prints: A ms, B ms, median ratio A/B, A peak MiB, B peak MiB.
 paired() {
@@ -60,7 +60,7 @@ paired() {
   done
   printf '%s %s %s %s %s\n' \
     "$(awk '{print $1/1000}' "$work/a" | median)" "$(awk '{print $1/1000}' "$work/b" | median)" \
-    "$(median <"$work/r")" \
+    "$(median %.2f <"$work/r")" \
     "$(awk '{print $2/1024}' "$work/a" | median)" "$(awk '{print $2/1024}' "$work/b" | median)"
 }
 
@@ -95,23 +95,38 @@ shell_import() { # lines
 }
 
 printf '%-44s %9s %9s %7s %9s %9s\n' "figure (medians of $runs pairs)" "A ms" "B ms" "A/B" "A MiB" "B MiB"
-row() { printf '%-44s %9s %9s %7s %9s %9s   %s\n' "$1" $2 "$3"; }
+# A row: its label, the five figures, the target in words and as a test of
+# a, b (ms), r (ratio) and m (A's MiB).
+row() {
+  local verdict
+  verdict=$(echo "$2" | awk "{ a = \$1; b = \$2; r = \$3; m = \$4; print (($4) ? \"met\" : \"NOT MET\") }")
+  printf '%-44s %9s %9s %7s %9s %9s   %s: %s\n' "$1" $2 "$3" "$verdict"
+}
 
 silent=127.0.0.1:$(( 20000 + RANDOM % 20000 ))
-wanted window && row "window shown (A) vs empty window (B)" \
-  "$(paired : "TPVCONF_BENCH_QUIT_WHEN_SHOWN=1 '$bin/tpvconf' --browse $silent" : "'$bin/empty_window'")" \
-  "target: A <= 500 + 1.5 x B"
-wanted check && row "--check 10^6 printers (A) vs demo (B)" \
-  "$(paired : "'$bin/tpvconf' --drive-root '$work/big' --check" : "'$bin/tpvconf' --drive-root '$work/demo' --check")" \
-  "target: A/B <= 1.2"
-wanted import && for lines in 100000 1000000; do
-  row "import $lines lines (A) vs sqlite3 .import (B)" \
-    "$(paired "$(fresh $lines)" "'$bin/tpvconf' --drive-root '$work/fresh' --check" \
-      "$(shell_import)" "sqlite3 '$work/shell.db' '.separator |' '.import $work/new$lines/c/quorvane/tpv/p.inf printer'")" \
-    "target (10^6): A/B <= 1.2, A < 40 MiB"
-done
-wanted trace && row "import 10^6 with --trace (A) vs without (B)" \
-  "$(paired "$(fresh 1000000); rm -f '$work/trace.log'" "'$bin/tpvconf' --drive-root '$work/fresh' --check --trace '$work/trace.log'" \
-    "$(fresh 1000000)" "'$bin/tpvconf' --drive-root '$work/fresh' --check")" \
-  "target: A/B <= 1.5"
-exit 0
+if wanted window; then
+  row "window shown (A) vs empty window (B)" \
+    "$(paired : "TPVCONF_BENCH_QUIT_WHEN_SHOWN=1 '$bin/tpvconf' --browse $silent" : "'$bin/empty_window'")" \
+    "target A <= 500 + 1.5 x B" "a <= 500 + 1.5 * b"
+fi
+if wanted check; then
+  row "--check 10^6 printers (A) vs demo (B)" \
+    "$(paired : "'$bin/tpvconf' --drive-root '$work/big' --check" : "'$bin/tpvconf' --drive-root '$work/demo' --check")" \
+    "target A/B <= 1.2" "r <= 1.2"
+fi
+if wanted import; then
+  row "import 10^5 lines (A) vs sqlite3 .import (B)" \
+    "$(paired "$(fresh 100000)" "'$bin/tpvconf' --drive-root '$work/fresh' --check" \
+      "$(shell_import)" "sqlite3 '$work/shell.db' '.separator |' '.import $work/new100000/c/quorvane/tpv/p.inf printer'")" \
+    "no target (10^5), A < 40 MiB" "m < 40"
+  row "import 10^6 lines (A) vs sqlite3 .import (B)" \
+    "$(paired "$(fresh 1000000)" "'$bin/tpvconf' --drive-root '$work/fresh' --check" \
+      "$(shell_import)" "sqlite3 '$work/shell.db' '.separator |' '.import $work/new1000000/c/quorvane/tpv/p.inf printer'")" \
+    "target A/B <= 1.2, A < 40 MiB" "r <= 1.2 && m < 40"
+fi
+if wanted trace; then
+  row "import 10^6 with --trace (A) vs without (B)" \
+    "$(paired "$(fresh 1000000); rm -f '$work/trace.log'" "'$bin/tpvconf' --drive-root '$work/fresh' --check --trace '$work/trace.log'" \
+      "$(fresh 1000000)" "'$bin/tpvconf' --drive-root '$work/fresh' --check")" \
+    "target A/B <= 1.5" "r <= 1.5"
+fi
