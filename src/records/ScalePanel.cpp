@@ -1,11 +1,16 @@
 #include "records/ScalePanel.h"
 
 #include "data/Scales.h"
+#include "platform/hardware/Ports.h"
+#include "platform/hardware/ScaleReader.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Host.h"
 #include "platform/ui/Lists.h"
+#include "records/PortLists.h"
 #include "ui_ScalePanel.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 namespace tpv::records {
 
@@ -39,6 +44,17 @@ ScalePanel::ScalePanel(QWidget* parent)
     ui::onEnter(
         m_ui->cmbBitsPar, [this] { cmdGuardar()->setFocus(); }, true,
         [this] { return !m_ui->cmbBitsPar->currentText().isEmpty(); });
+
+    // Trying the scale with what the screen holds, before saving.
+    m_reader = new hardware::ScaleReader(this);
+    connect(m_reader, &hardware::ScaleReader::finished, m_ui->lbPruebaBascula,
+        [this](bool, const QString& report) { m_ui->lbPruebaBascula->setText(report); });
+    connect(m_ui->cmdLeerPeso, &QPushButton::clicked, this, [this] { ui::guarded([this] { leerPeso(); }); });
+    connect(m_ui->cmdPuertosBascula, &QPushButton::clicked, this,
+        [this] { ui::guarded([this] { editPorts(m_ui->cmbCOM); }); });
+    for (QComboBox* list : { m_ui->cmbCOM, m_ui->cmbVel, m_ui->cmbNBits, m_ui->cmbParidad, m_ui->cmbBitsPar })
+        connect(list, &QComboBox::currentIndexChanged, this, &ScalePanel::updateTestButtons);
+    updateTestButtons();
 }
 
 ScalePanel::~ScalePanel() = default;
@@ -51,6 +67,8 @@ void ScalePanel::limpiar_bascula()
     Cargar_cmbNBits();
     Cargar_cmbParidad();
     Cargar_cmbBitsPar();
+    m_ui->lbPruebaBascula->clear();
+    updateTestButtons();
 }
 
 void ScalePanel::Cargar_cmbCOM()
@@ -59,6 +77,7 @@ void ScalePanel::Cargar_cmbCOM()
     for (int n = 1; n <= 4; ++n)
         ports << QStringLiteral("COM %1").arg(n);
     ui::fillList(m_ui->cmbCOM, ports);
+    markAbsentPorts(m_ui->cmbCOM);
 }
 
 void ScalePanel::Cargar_cmbVel()
@@ -175,6 +194,33 @@ void ScalePanel::save()
     data::saveScale(context().cnSistema, *code, settings);
     startAfresh();
     readyForNext();
+}
+
+void ScalePanel::updateTestButtons()
+{
+    bool complete = true;
+    for (QComboBox* list : { m_ui->cmbCOM, m_ui->cmbVel, m_ui->cmbNBits, m_ui->cmbParidad, m_ui->cmbBitsPar })
+        complete = complete && list->currentIndex() >= 0;
+    m_ui->cmdLeerPeso->setEnabled(complete);
+}
+
+void ScalePanel::leerPeso()
+{
+    // One reading at a time; the button stays enabled so that the keyboard
+    // focus stays on it.
+    if (m_reader->busy())
+        return;
+    using Parity = hardware::LineSettings::Parity;
+    // The parity entries in list order: Par, Impar, Ninguno, Marca, Espacio.
+    const Parity parities[] = { Parity::Even, Parity::Odd, Parity::None, Parity::Mark, Parity::Space };
+    hardware::LineSettings settings;
+    settings.speed = m_ui->cmbVel->currentText().toInt();
+    settings.dataBits = m_ui->cmbNBits->currentText().toInt();
+    settings.parity = parities[std::clamp(m_ui->cmbParidad->currentIndex(), 0, 4)];
+    settings.stopBits = m_ui->cmbBitsPar->currentText().toInt();
+    const auto port = hardware::portDestination(hardware::portKey(m_ui->cmbCOM->currentText()));
+    m_ui->lbPruebaBascula->setText(QStringLiteral("Leyendo %1...").arg(port.label));
+    m_reader->read(port.device, port.label, settings);
 }
 
 void ScalePanel::remove()

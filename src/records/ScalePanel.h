@@ -11,6 +11,10 @@ namespace Ui {
 class ScalePanel;
 }
 
+namespace tpv::hardware {
+class ScaleReader;
+}
+
 namespace tpv::records {
 
 /// The scale panel: the serial-port parameters of one weighing scale.
@@ -46,7 +50,14 @@ private:
     /// The panel as a new start: code emptied, lists reset.
     void startAfresh();
 
+    /// "Leer peso": the scale asked for its weight with the values on the
+    /// screen.
+    void leerPeso();
+    /// "Leer peso" is enabled when the five lists show a value.
+    void updateTestButtons();
+
     std::unique_ptr<Ui::ScalePanel> m_ui;
+    hardware::ScaleReader* m_reader;
 };
 
 } // namespace tpv::records

@@ -3,10 +3,15 @@
 #include "data/Printers.h"
 #include "data/Terminals.h"
 #include "help/AyudaPrinter.h"
+#include "platform/hardware/EscPos.h"
+#include "platform/hardware/Sender.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Host.h"
 #include "platform/ui/Lists.h"
+#include "records/PortLists.h"
 #include "ui_TerminalPanel.h"
 
+#include <QDateTime>
 #include <QPushButton>
 #include <QStyle>
 
@@ -14,7 +19,8 @@ namespace tpv::records {
 
 namespace {
 
-/// The drawer entry that puts it on a serial port of its own.
+/// The drawer entries: through the printer, on a serial port of its own.
+constexpr int kDrawerThroughPrinter = 1;
 constexpr int kDrawerOnSerialPort = 2;
 
 } // namespace
@@ -63,6 +69,22 @@ TerminalPanel::TerminalPanel(QWidget* parent)
     });
     // Enter in the drawer's port saves, as "Guardar" does, enabled or not.
     ui::onEnter(m_ui->cmbCajPuerto, [this] { save(); });
+
+    // Trying the devices with what the screen holds, before saving.
+    m_sender = new hardware::Sender(this);
+    connect(m_sender, &hardware::Sender::finished, m_ui->lbPruebaTPV,
+        [this](bool, const QString& report) { m_ui->lbPruebaTPV->setText(report); });
+    const auto handle = [this](QPushButton* button, void (TerminalPanel::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+            [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
+    };
+    handle(m_ui->cmdProbarImpresora, &TerminalPanel::probarImpresora);
+    handle(m_ui->cmdAbrirCajon, &TerminalPanel::abrirCajon);
+    connect(m_ui->cmdPuertosTPV, &QPushButton::clicked, this,
+        [this] { ui::guarded([this] { editPorts(m_ui->cmbCajPuerto); }); });
+    connect(m_ui->txtNomPuerto, &QLineEdit::textChanged, this, &TerminalPanel::updateTestButtons);
+    connect(m_ui->cmbCajon, &QComboBox::currentIndexChanged, this, &TerminalPanel::updateTestButtons);
+    connect(m_ui->cmbCajPuerto, &QComboBox::currentIndexChanged, this, &TerminalPanel::updateTestButtons);
 }
 
 TerminalPanel::~TerminalPanel() = default;
@@ -88,6 +110,8 @@ void TerminalPanel::limpiar_terminal()
     m_ui->cmbCajon->setEnabled(false);
     Cargar_cmbCajPuerto();
     m_ui->cmbCajPuerto->setEnabled(false);
+    m_ui->lbPruebaTPV->clear();
+    updateTestButtons();
     disableCommands();
     for (QCheckBox* option : { m_ui->logo, m_ui->siempre, m_ui->siempre2, m_ui->suprimir, m_ui->agrupar })
         option->setChecked(false);
@@ -114,6 +138,7 @@ void TerminalPanel::Cargar_cmbCajPuerto()
     for (int i = 1; i <= 9; ++i)
         ports << QStringLiteral("com%1").arg(i);
     ui::fillList(m_ui->cmbCajPuerto, ports, 0);
+    markAbsentPorts(m_ui->cmbCajPuerto);
 }
 
 void TerminalPanel::Cargar_cmbIdioma()
@@ -287,6 +312,59 @@ void TerminalPanel::save()
     data::saveTerminalConfig(context().cnSistema, *code, config);
     limpiar_terminal();
     readyForNext();
+}
+
+void TerminalPanel::updateTestButtons()
+{
+    const bool port = !m_ui->txtNomPuerto->text().trimmed().isEmpty();
+    const int drawer = m_ui->cmbCajon->currentIndex();
+    m_ui->cmdProbarImpresora->setEnabled(port);
+    m_ui->cmdAbrirCajon->setEnabled(port
+        && (drawer == kDrawerThroughPrinter
+            || (drawer == kDrawerOnSerialPort && m_ui->cmbCajPuerto->currentIndex() >= 0)));
+}
+
+void TerminalPanel::probarImpresora()
+{
+    // One send at a time; the button stays enabled so that the keyboard
+    // focus stays on it.
+    if (m_sender->busy())
+        return;
+    const auto destination = hardware::destinationOf(m_ui->txtNomPuerto->text());
+    if (const auto* why = std::get_if<QString>(&destination)) {
+        m_ui->lbPruebaTPV->setText(*why);
+        return;
+    }
+    const auto& to = std::get<hardware::Destination>(destination);
+    const auto joined = [](const QString& code, const QString& name) {
+        return name.isEmpty() ? code : code + QLatin1Char(' ') + name;
+    };
+    hardware::escpos::TestTicket ticket;
+    ticket.terminal = joined(m_ui->txtCodTPV->text(), m_ui->lbNomTPV->text());
+    ticket.printer = joined(m_ui->txtCodImp->text(), m_ui->lbDesImp->text());
+    ticket.port = to.label;
+    ticket.when = QDateTime::currentDateTime();
+    m_ui->lbPruebaTPV->setText(QStringLiteral("Enviando a %1...").arg(to.label));
+    m_sender->send(to, hardware::escpos::testTicket(ticket));
+}
+
+void TerminalPanel::abrirCajon()
+{
+    if (m_sender->busy())
+        return;
+    hardware::Destination to;
+    if (m_ui->cmbCajon->currentIndex() == kDrawerOnSerialPort) {
+        to = hardware::portDestination(hardware::portKey(m_ui->cmbCajPuerto->currentText()));
+    } else {
+        const auto destination = hardware::destinationOf(m_ui->txtNomPuerto->text());
+        if (const auto* why = std::get_if<QString>(&destination)) {
+            m_ui->lbPruebaTPV->setText(*why);
+            return;
+        }
+        to = std::get<hardware::Destination>(destination);
+    }
+    m_ui->lbPruebaTPV->setText(QStringLiteral("Enviando a %1...").arg(to.label));
+    m_sender->send(to, hardware::escpos::drawerPulse());
 }
 
 void TerminalPanel::remove()

@@ -10,6 +10,10 @@ namespace Ui {
 class TerminalPanel;
 }
 
+namespace tpv::hardware {
+class Sender;
+}
+
 namespace tpv::records {
 
 /// The terminal configuration panel: the pconfig row of one terminal.
@@ -53,7 +57,16 @@ private:
     /// message, the field emptied and the focus back in it.
     std::optional<std::string> typedCode();
 
+    /// "Probar impresora": a test ticket to the port typed.
+    void probarImpresora();
+    /// "Abrir cajón": the drawer pulse, through the printer or on the
+    /// drawer's own serial port.
+    void abrirCajon();
+    /// The test buttons are enabled when their fields hold what they need.
+    void updateTestButtons();
+
     std::unique_ptr<Ui::TerminalPanel> m_ui;
+    hardware::Sender* m_sender;
 };
 
 } // namespace tpv::records

@@ -30,6 +30,10 @@ protected:
     test::Started& open(const std::string& conTipo, const std::string& server, const std::string& catalogo = "QRVN001")
     {
         s = std::make_unique<test::Started>(conTipo, server, catalogo, test::kPgDriver);
+        // What start-up said is the start-up tests' business (on a loaded
+        // machine the loopback server list may come late and say so); these
+        // tests look at what the panel says.
+        s->host().messages.clear();
         s->typeCode(QStringLiteral("kotw3"));
         return *s;
     }

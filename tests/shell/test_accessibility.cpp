@@ -57,11 +57,13 @@ TEST(Accessibility, TheTabOrderFollowsTheReadingOrder)
         (QStringList { "PushButton4", "cmbConn", "txtServSQL", "cmdListarServSQL", "cmbServidorsSQL", "txtCatalogo",
             "cmdprobarCon" }));
     EXPECT_EQ(order("txtCod", 3), (QStringList { "txtCod", "txtDes", "cmbTipo" }));
-    EXPECT_EQ(order("txtCodTPV", 13),
-        (QStringList { "txtCodTPV", "txtCodImp", "txtNomPuerto", "cmbCajon", "cmbCajPuerto", "logo", "siempre2",
-            "siempre", "agrupar", "suprimir", "Option1", "cmbIdioma", "ComboPerfil" }));
-    EXPECT_EQ(order("txtCodBas", 9),
-        (QStringList { "txtCodBas", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar", "cmdGuardar",
-            "cmdSiguiente", "cmdEliminar" }));
+    // The buttons that try the devices come right after the fields they use.
+    EXPECT_EQ(order("txtCodTPV", 17),
+        (QStringList { "txtCodTPV", "txtCodImp", "txtNomPuerto", "cmdProbarImpresora", "cmbCajon", "cmbCajPuerto",
+            "cmdAbrirCajon", "logo", "siempre2", "siempre", "agrupar", "suprimir", "Option1", "cmbIdioma",
+            "ComboPerfil", "cmdPuertosTPV", "txtCodBas" }));
+    EXPECT_EQ(order("txtCodBas", 11),
+        (QStringList { "txtCodBas", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar", "cmdLeerPeso",
+            "cmdPuertosBascula", "cmdGuardar", "cmdSiguiente", "cmdEliminar" }));
     EXPECT_EQ(s.start->window->focusWidget(), s.find<QWidget>("txacceso"));
 }
