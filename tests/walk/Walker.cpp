@@ -1,0 +1,410 @@
+#include "walk/Walker.h"
+
+#include "platform/db/DbError.h"
+#include "platform/hardware/Ports.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <regex>
+#include <set>
+
+namespace tpv::test {
+namespace {
+
+const char* const kOwnTexts[] = {
+    "Código de impresora no válido",
+    "Código de báscula no válido",
+    "Codigo de impresora incorrecto",
+    "Rango válido para el código de TPV: 1..9",
+    "Nuevo código de báscula",
+    "Introducir una descripción",
+    "Introducir un nombre de puerto",
+    "Faltan datos!!!",
+    "El TPV no está registrado",
+    "Password incorrecto. Acceso no permitido",
+    "No existen servidores SQL disponibles",
+    "No existen Impresoras en el fichero de compatibles",
+    "Los datos son incorrectos",
+    "Hay campos vacíos",
+    "Error en el inicio de sesión. La Aplicación no puede continuar",
+    "El servidor y el catálogo no pueden contener los caracteres ; = { } ni caracteres de control.",
+    "No existe conexión con las Bases de Datos. Existe un problema en la red. La Aplicación no podrá continuar.",
+};
+
+/// Texts an operator might type, the awkward ones first among them.
+const QStringList kTexts = {
+    QString(),
+    QStringLiteral("'"),
+    QStringLiteral("''"),
+    QStringLiteral("\""),
+    QStringLiteral("%"),
+    QStringLiteral("_"),
+    QStringLiteral("%_%"),
+    QStringLiteral("\\"),
+    QStringLiteral("x' OR '1'='1"),
+    QStringLiteral("'; DROP TABLE printer; --"),
+    QStringLiteral("1; DELETE FROM pconfig"),
+    QStringLiteral("a;b=c{d}"),
+    QStringLiteral("O'Neil"),
+    QStringLiteral("1"),
+    QStringLiteral("2"),
+    QStringLiteral("5"),
+    QStringLiteral("7"),
+    QStringLiteral("9"),
+    QStringLiteral("0"),
+    QStringLiteral("10"),
+    QStringLiteral("-1"),
+    QStringLiteral("32768"),
+    QStringLiteral("99999999999999999999"),
+    QStringLiteral("1.5"),
+    QStringLiteral("1e3"),
+    QStringLiteral("COM1"),
+    QStringLiteral("com3"),
+    QStringLiteral("LPT1"),
+    QStringLiteral("127.0.0.1:1"),
+    QStringLiteral("/nonexistent/tty"),
+    QStringLiteral("\\\\CAJA\\ticket"),
+    QStringLiteral("Impresora de tickets térmica"),
+    QStringLiteral("ñÑáéíóúü¿¡ç·"),
+    QStringLiteral("中文打印机"),
+    QStringLiteral("Ελληνικά"),
+    QStringLiteral("😀🧾"),
+    QString(QChar(0x01)) + QChar(0x1b) + QStringLiteral("@"),
+    QStringLiteral("\t"),
+    QString(300, QLatin1Char('x')),
+    QString(5000, QChar(0x00F1)),
+};
+
+const Qt::Key kKeys[] = { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Escape, Qt::Key_Space,
+    Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_F1,
+    Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_A, Qt::Key_1, Qt::Key_Percent, Qt::Key_Apostrophe };
+
+/// Alt and a letter: the mnemonics of the window. O and J would press the
+/// buttons that print and open the drawer, which the walk presses only
+/// where it sends nothing outside this machine.
+const char kAltLetters[] = "ABCDEGIMNPQRSTUVLX";
+
+/// Types a text as a keyboard would: printable ASCII as its keys, a tab
+/// and an escape as those keys, anything else as a key that carries the
+/// character (what an input method sends).
+void typeText(QWidget* w, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\t')) {
+            QTest::keyClick(w, Qt::Key_Tab);
+        } else if (c == QChar(0x1b)) {
+            QTest::keyClick(w, Qt::Key_Escape);
+        } else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
+            QTest::keyClick(w, static_cast<char>(c.unicode()));
+        } else {
+            const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(i, length);
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, character, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, character, Qt::NoModifier);
+            i += length - 1;
+        }
+        // A key may have closed the window or moved the focus elsewhere.
+        if (!w->isVisible() || QApplication::focusWidget() != w)
+            return;
+    }
+}
+
+bool visibleAndEnabled(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled();
+}
+
+} // namespace
+
+bool isProgramMessage(const std::string& text)
+{
+    for (const char* own : kOwnTexts) {
+        if (text == own)
+            return true;
+    }
+    for (const char* prefix : { "El archivo de impresoras ", "No se encuentra el archivo de impresoras " }) {
+        if (text.rfind(prefix, 0) == 0)
+            return true;
+    }
+    static const std::regex device("^El dispositivo de (COM[1-9]|LPT[1-3]) debe ser una ruta como /dev/ttyS0, o "
+                                   "quedar vacío\\.$");
+    if (std::regex_match(text, device))
+        return true;
+    // A database error, with its number; never one the program did not expect.
+    static const std::set<long> numbers = { db::err::CannotOpen, db::err::LoginRefused, db::err::NoSuchTable,
+        db::err::NoSuchColumn, db::err::StatementFailed, db::err::ValueTooLong, db::err::ProviderNotFound,
+        db::err::ItemNotFound, db::err::TableExists, db::err::ObjectOpen, db::err::ObjectClosed,
+        db::err::ConnectionClosed, db::err::NoCurrentRecord, db::err::NotUpdatable, db::err::TypeMismatch,
+        db::err::Overflow, db::err::InvalidUseOfNull };
+    std::smatch match;
+    static const std::regex error("^Error (-?[0-9]+): ");
+    return std::regex_search(text, match, error) && numbers.count(std::stol(match[1].str())) > 0;
+}
+
+Walker::Walker(Started& started, unsigned seed, bool typesCode)
+    : m_started(started)
+    , m_random(seed)
+    , m_typesCode(typesCode)
+    , m_nowhere(QString::fromStdString((started.drives.root() / "no-device").string()))
+{
+    mapPortsNowhere();
+}
+
+void Walker::mapPortsNowhere()
+{
+    for (const QString& key : hardware::portNames())
+        hardware::mapPort(key, m_nowhere + QLatin1Char('/') + key);
+}
+
+QString Walker::text()
+{
+    // At the gate, the code now and then; elsewhere it is just a text.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool atGate = focus && focus->objectName() == QLatin1String("txacceso");
+    if (m_typesCode && m_random() % (atGate ? 2u : 20u) == 0)
+        return QStringLiteral("kotw3");
+    // In a code field, most often a code the installation has.
+    if (focus && focus->objectName().startsWith(QLatin1String("txtCod")) && m_random() % 2 == 0) {
+        static const QStringList codes = { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+            QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("9"), QStringLiteral("01"), QStringLiteral("40") };
+        return codes[static_cast<qsizetype>(m_random() % codes.size())];
+    }
+    return kTexts[static_cast<qsizetype>(m_random() % kTexts.size())];
+}
+
+void Walker::run(int events)
+{
+    for (int i = 0; i < events && m_problem.empty(); ++i) {
+        restartIfEnded();
+        step(m_started.start->window.get());
+        collectMessages();
+    }
+}
+
+void Walker::restartIfEnded()
+{
+    if (m_started.start->window->isVisible())
+        return;
+    // The program ended: started again on the same files.
+    ++m_restarts;
+    m_started.start = std::make_unique<StartUp>();
+    m_started.start->window->show();
+    m_started.start->window->activateWindow();
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_started.start->window.get());
+    collectMessages();
+}
+
+void Walker::collectMessages()
+{
+    auto& messages = m_started.host().messages;
+    for (const auto& m : messages) {
+        m_said.push_back(m.text);
+        if (m_problem.empty() && !isProgramMessage(m.text))
+            m_problem = "event " + std::to_string(m_events) + ": a message that is not the program's own: " + m.text;
+    }
+    messages.clear();
+}
+
+void Walker::step(QWidget* top)
+{
+    ++m_events;
+    m_started.host().dialogs = [this](QDialog& dialog) { driveDialog(dialog); };
+    // The window in front has the keyboard, as it would on a desktop once
+    // a dialog over it has closed.
+    if (!top->isActiveWindow()) {
+        top->activateWindow();
+        QApplication::processEvents();
+    }
+    // What the operator can reach in the window in front.
+    QList<QWidget*> reachable;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (visibleAndEnabled(w) && w->window() == top
+            && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+                || qobject_cast<QTableView*>(w)))
+            reachable << w;
+    }
+    const auto kind = m_random() % 12;
+    QWidget* focus = QApplication::focusWidget();
+    if (kind == 11 && fillPanel(top)) {
+        // done
+    } else if (kind < 3 && focus && focus->window() == top) {
+        key(focus); // where the keyboard is
+    } else if (kind == 3) {
+        // A mnemonic.
+        const char letter = kAltLetters[m_random() % (sizeof kAltLetters - 1)];
+        if (letter == 'S' && m_random() % 8 != 0)
+            return; // Salir, now and then only
+        QTest::keyClick(focus && focus->window() == top ? focus : top, letter, Qt::AltModifier);
+    } else if (!reachable.isEmpty()) {
+        onWidget(top, reachable[static_cast<qsizetype>(m_random() % reachable.size())]);
+    }
+    settle();
+}
+
+void Walker::settle()
+{
+    // A mnemonic or Enter presses a button the way a click looks: down for
+    // a moment, then clicked from a timer. The walk waits for it, so that
+    // the same seed makes the same walk whatever the machine's speed.
+    const auto pressed = [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (const QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+                if (button->isDown())
+                    return true;
+            }
+        }
+        return false;
+    };
+    QApplication::processEvents();
+    QDeadlineTimer deadline(2000);
+    while (pressed() && !deadline.hasExpired())
+        QTest::qWait(10);
+}
+
+void Walker::onWidget(QWidget* top, QWidget* w)
+{
+    if (auto* field = qobject_cast<QLineEdit*>(w)) {
+        field->setFocus();
+        if (m_random() % 3 == 0)
+            field->clear();
+        QWidget* typedInto = QApplication::focusWidget(); // a field may send the focus back
+        if (typedInto && typedInto->window() == top)
+            typeText(typedInto, text());
+        // Typed, then most often Enter, which the record screens act on.
+        QWidget* now = QApplication::focusWidget();
+        if (now && now->window() == top && m_random() % 3 != 0)
+            QTest::keyClick(now, Qt::Key_Return);
+        else if (now && m_random() % 2 == 0)
+            key(now);
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+        list->setFocus();
+        if (list->isEditable() && m_random() % 2 == 0) {
+            typeText(list, text());
+        } else if (list->count() > 0) {
+            // Chosen with the keyboard, as a click in the list does.
+            QTest::keyClick(list, m_random() % 2 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        if (m_random() % 2 == 0 && QApplication::focusWidget())
+            key(QApplication::focusWidget());
+    } else if (auto* table = qobject_cast<QTableView*>(w)) {
+        if (table->model() && table->model()->rowCount() > 0) {
+            const int row = static_cast<int>(m_random() % static_cast<unsigned>(table->model()->rowCount()));
+            const int column = static_cast<int>(m_random() % static_cast<unsigned>(table->model()->columnCount()));
+            const QRect cell = table->visualRect(table->model()->index(row, column));
+            if (m_random() % 3 == 0)
+                QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(table->horizontalHeader()->sectionViewportPosition(column) + 2, 2));
+            else if (m_random() % 2 == 0 && cell.isValid())
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            else
+                key(table);
+        } else {
+            key(table);
+        }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (endsProgram(button) && m_random() % 8 != 0)
+            return;
+        if (!pressSendsOutside(button))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+bool Walker::fillPanel(QWidget* top)
+{
+    QWidget* panel = nullptr;
+    for (const char* name : { "frameImpresora", "frameConfig", "frameBascula" }) {
+        auto* candidate = top->findChild<QWidget*>(QString::fromLatin1(name));
+        if (candidate && candidate->isVisible())
+            panel = candidate;
+    }
+    auto* save = top->findChild<QAbstractButton*>(QStringLiteral("cmdGuardar"));
+    auto* remove = top->findChild<QAbstractButton*>(QStringLiteral("cmdEliminar"));
+    if (!panel || !save || !remove)
+        return false;
+    QList<QWidget*> fields;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+            fields << w;
+    }
+    // From top to bottom, left to right, as the form reads.
+    std::sort(fields.begin(), fields.end(), [panel](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(panel, QPoint()), pb = b->mapTo(panel, QPoint());
+        return std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x());
+    });
+    for (QWidget* w : fields) {
+        if (!top->isVisible() || !panel->isVisible())
+            return true;
+        if (!visibleAndEnabled(w) || m_random() % 6 == 0)
+            continue;
+        w->setFocus();
+        if (QApplication::focusWidget() != w)
+            continue;
+        if (auto* field = qobject_cast<QLineEdit*>(w)) {
+            field->clear();
+            typeText(field, text());
+            if (QApplication::focusWidget() == field)
+                QTest::keyClick(field, Qt::Key_Return);
+        } else if (static_cast<QComboBox*>(w)->count() > 0) {
+            QTest::keyClick(w, Qt::Key_Down);
+        }
+        collectMessages();
+    }
+    QAbstractButton* press = m_random() % 4 == 0 ? remove : save;
+    if (visibleAndEnabled(press))
+        QTest::mouseClick(press, Qt::LeftButton);
+    return true;
+}
+
+void Walker::key(QWidget* w)
+{
+    Qt::Key k = kKeys[m_random() % std::size(kKeys)];
+    // Escape ends the program from some fields: now and then only, so that
+    // a walk gets somewhere.
+    if (k == Qt::Key_Escape && m_random() % 8 != 0)
+        k = Qt::Key_Return;
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) && pressSendsOutside(w))
+        return;
+    QTest::keyClick(w, k);
+}
+
+bool Walker::endsProgram(const QWidget* w)
+{
+    return w->objectName() == QLatin1String("PushButton4");
+}
+
+bool Walker::pressSendsOutside(QWidget* w) const
+{
+    if (w->objectName() != QLatin1String("cmdProbarImpresora") && w->objectName() != QLatin1String("cmdAbrirCajon"))
+        return false;
+    const auto* port = w->window()->findChild<QLineEdit*>(QStringLiteral("txtNomPuerto"));
+    const auto to = hardware::destinationOf(port ? port->text() : QString());
+    const auto* d = std::get_if<hardware::Destination>(&to);
+    return d && d->kind == hardware::Destination::Kind::Network && d->host != QLatin1String("127.0.0.1");
+}
+
+void Walker::driveDialog(QDialog& dialog)
+{
+    ++m_dialogs;
+    if (m_depth > 0)
+        return; // no dialog opens over another
+    ++m_depth;
+    const int events = static_cast<int>(m_random() % 12u);
+    for (int i = 0; i < events && dialog.isVisible(); ++i) {
+        step(&dialog);
+        collectMessages();
+    }
+    --m_depth;
+    // The ports window may have mapped a name to a real device.
+    mapPortsNowhere();
+}
+
+} // namespace tpv::test
