@@ -92,7 +92,8 @@ std::optional<std::vector<BrowseTarget>> parseBrowseTargets(const std::string& t
         target.host = item.substr(0, colon);
         if (colon != std::string::npos) {
             const std::string port = item.substr(colon + 1);
-            if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit))
+            if (port.empty() || port.size() > 5
+                || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 return std::nullopt;
             const int value = std::stoi(port);
             if (value < 1 || value > 65535)

@@ -165,6 +165,35 @@ TEST_F(SqliteTest, RecordsetAddsAndChangesRows)
     EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT count(*) FROM t")[0][0], "2");
 }
 
+TEST_F(SqliteTest, AChangeableRecordsetSortsAsAReadOnlyOne)
+{
+    cn.execute("INSERT INTO t (id, name) VALUES (1, 'b')");
+    cn.execute("INSERT INTO t (id, name) VALUES (2, 'a')");
+    // ORDER BY 1 is the first column of the list, whatever the recordset keeps beside it.
+    db::Recordset rs;
+    rs.open("SELECT name, id FROM t ORDER BY 1", cn, CursorType::Dynamic, LockType::Optimistic);
+    EXPECT_EQ(rs.field("name").toText(), "a");
+    rs.setField("name", Value::text("c"));
+    rs.update();
+    rs.close();
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id, name FROM t ORDER BY id"),
+        (std::vector<std::vector<std::string>> { { "1", "b" }, { "2", "c" } }));
+}
+
+TEST_F(SqliteTest, DeclaredSizesHoldWhateverTheColumnsAreCalled)
+{
+    cn.execute("CREATE TABLE odd (\"a,b\" TEXT(1), [c(] TEXT(1), [d\"]TEXT(1), [check] TEXT(1), Año TEXT(1), "
+               "w$x TEXT\f(1), \"q\"\"r\"TEXT(1), e TEXT(3) DEFAULT 'x,y')");
+    for (const char* column : { "\"a,b\"", "[c(]", "[d\"]", "[check]", "Año", "w$x", "\"q\"\"r\"" }) {
+        EXPECT_EQ(errorOf([&] { cn.execute(std::string("INSERT INTO odd (") + column + ") VALUES ('xx')"); }),
+            db::err::ValueTooLong)
+            << column;
+    }
+    cn.execute("INSERT INTO odd ([check]) VALUES ('x')");
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT \"check\", e FROM odd"),
+        (std::vector<std::vector<std::string>> { { "x", "x,y" } }));
+}
+
 TEST_F(SqliteTest, ARowAddedIsCurrentUntilTheCursorMovesAndIsNotKept)
 {
     cn.execute("INSERT INTO t (id, name) VALUES (1, 'one')");

@@ -31,6 +31,14 @@ TEST(JetDialect, StatementsTranslatedForSqlite)
             "ALTER TABLE con ADD COLUMN catalogo TEXT(20) CONSTRAINT \"tpv_size_catalogo\" CHECK "
             "(length(\"catalogo\") <= 20)" },
         { "alter table pconfig add Enviarsp BIT;", "ALTER TABLE pconfig ADD COLUMN Enviarsp BIT NOT NULL DEFAULT 0" },
+        // Commas, parentheses and quotes inside names and texts are not
+        // the statement's own; a keyword in brackets is a column's name.
+        { "CREATE TABLE t (\"a,b\" TEXT(3),[c(] TEXT(2),[d\"]CHAR(1),[check] TEXT(4),e TEXT(5) DEFAULT 'x,y')",
+            "CREATE TABLE t (\"a,b\" TEXT(3) CONSTRAINT \"tpv_size_a,b\" CHECK (length(\"a,b\") <= 3), "
+            "[c(] TEXT(2) CONSTRAINT \"tpv_size_c(\" CHECK (length(\"c(\") <= 2), "
+            "[d\"]CHAR(1) CONSTRAINT \"tpv_size_d\"\"\" CHECK (length(\"d\"\"\") <= 1), "
+            "[check] TEXT(4) CONSTRAINT \"tpv_size_check\" CHECK (length(\"check\") <= 4), "
+            "e TEXT(5) DEFAULT 'x,y' CONSTRAINT \"tpv_size_e\" CHECK (length(\"e\") <= 5))" },
         { "SELECT * FROM con", "SELECT * FROM con" },
         { "UPDATE con SET catalogo = 'QRVN001'", "UPDATE con SET catalogo = 'QRVN001'" },
         { "INSERT INTO t VALUES ('DELETE * FROM x')", "INSERT INTO t VALUES ('DELETE * FROM x')" },
@@ -63,6 +71,16 @@ TEST(JetDialect, SingleTableSelects)
         { "SELECT * FROM a JOIN b ON a.x = b.x", false, "", "", "" },
         { "UPDATE t SET a = 1", false, "", "", "" },
         { "SELECT * FROMAGE", false, "", "", "" },
+        // FROM inside a text or a name in the list is not the list's end.
+        { "SELECT 'a FROM b' FROM t", true, "t", "'a FROM b'", "t" },
+        { "SELECT [x FROM y] FROM t WHERE a = 'UNION'", true, "t", "[x FROM y]", "t WHERE a = 'UNION'" },
+        // Jet SQL has no comments; a compound SELECT is not one table's rows.
+        { "SELECT * FROM \"a\"\"b\" WHERE x = 1", true, "a\"b", "*", "\"a\"\"b\" WHERE x = 1" },
+        { "SELECT a -- FROM b WHERE\n FROM t", false, "", "", "" },
+        { "SELECT a FROM t /* x */", false, "", "", "" },
+        { "SELECT a; b FROM t", false, "", "", "" }, // two statements
+        { "SELECT a FROM t WHERE b = 1 UNION SELECT c FROM u", false, "", "", "" },
+        { "SELECT a FROM t WHERE b = 1 except SELECT c FROM u", false, "", "", "" },
     };
     for (const auto& c : cases) {
         const auto select = jet::singleTableSelect(c.statement);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace tpv::db;
+using namespace std::string_literals;
 
 TEST(DrivePaths, MatchesEachComponentWithoutRegardToCase)
 {
@@ -97,6 +98,9 @@ TEST(DrivePaths, NothingLeavesTheDriveFolder)
         root / "C" / "..:" / "quorvane" / "tpv" / "QRVN001.MDB");
     for (const char* escapes : { "C:\\quorvane\\tpv\\p.inf", "C:\\quorvane\\out\\x.MDB", "C:\\loop\\x.MDB" })
         EXPECT_FALSE(paths.resolve(escapes)) << escapes;
+    // The system reads a path up to a zero byte: "..<zero>x" would open as
+    // "..", above a drive that has no folder yet.
+    EXPECT_FALSE(paths.resolve("Z:\\..\0x"s));
     std::filesystem::remove_all(root);
 }
 
@@ -117,6 +121,23 @@ TEST(ConnectionStrings, SqlServerTextBecomesTheDriversKeys)
         "ClientCharset=UTF-8;");
     // A name that would break the string out of its key stays inside it.
     EXPECT_NE(odbc("x}y", "PostgreSQL Unicode").find(";Server={x}}y};"), std::string::npos);
+}
+
+TEST(ConnectionStrings, TheDriverIsGivenTheValuesAsStored)
+{
+    // A part without "=" ends at its own ";": it takes no key with it.
+    const auto keys = parseConnectionString("Provider=SQLNCLI;Server=CAJA;;Database=QRVN001;Uid;Pwd={\tPLUD6};");
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->at("database"), "QRVN001");
+    EXPECT_EQ(keys->at("pwd"), "\tPLUD6");
+    EXPECT_EQ(keys->count("uid"), 0u);
+    // A tab at either end of a value reaches the driver, as a blank does.
+    const auto driver = parseConnectionString(odbcConnectionString(*keys, "FreeTDS"));
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->at("pwd"), "\tPLUD6");
+    EXPECT_EQ(driver->at("database"), "QRVN001");
+    // The driver would read the string only up to a zero byte.
+    EXPECT_FALSE(parseConnectionString("Provider=SQLNCLI;Server=CAJA\0;Database=QRVN001"s));
 }
 
 TEST(ConnectionStrings, OdbcStatesBecomeTheProgramsNumbers)

@@ -30,7 +30,8 @@ void Connection::open(const std::string& connectionString, const std::string& /*
     const auto parsed = parseConnectionString(connectionString);
     if (!parsed)
         throw DbError(err::CannotOpen,
-            "La cadena de conexión no es válida: una clave aparece dos veces o una llave no se cierra.");
+            "La cadena de conexión no es válida: una clave aparece dos veces, una llave no se cierra o "
+            "contiene un carácter nulo.");
     const auto& keys = *parsed;
     trace::connection(connectionString);
     const auto provider = keys.find("provider");

@@ -20,12 +20,22 @@ std::string trim(const std::string& s)
 
 std::optional<std::map<std::string, std::string>> parseConnectionString(const std::string& text)
 {
+    // The driver and the system read a string up to a zero byte: what
+    // follows one would be lost on the way.
+    if (text.find('\0') != std::string::npos)
+        return std::nullopt;
     std::map<std::string, std::string> out;
     std::size_t i = 0;
     while (i < text.size()) {
         const auto eq = text.find('=', i);
         if (eq == std::string::npos)
             break;
+        // A part with no "=" (";;", a stray word) is no key: it must not
+        // become the start of the next one.
+        if (const auto semi = text.find(';', i); semi < eq) {
+            i = semi + 1;
+            continue;
+        }
         const std::string key = toLower(trim(text.substr(i, eq - i)));
         std::size_t j = eq + 1;
         while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
@@ -77,8 +87,10 @@ bool isPlainValue(std::string_view text)
 
 std::string odbcValue(const std::string& value)
 {
+    // Blanks at either end, tabs included, would be trimmed away unwrapped.
     const bool needsBraces = value.find_first_of(";{}") != std::string::npos
-        || (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+        || (!value.empty()
+            && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t'));
     if (!needsBraces)
         return value;
     std::string out = "{";

@@ -9,8 +9,9 @@ namespace tpv::db {
 
 /// The key=value pairs of a connection string, keys in lower case, keys and
 /// values without their surrounding blanks ("Data Source= C:\x" names C:\x).
-/// A value may be wrapped in braces to hold a semicolon. A key given twice
-/// or a brace that does not close makes the string malformed: nothing.
+/// A value may be wrapped in braces to hold a semicolon. A key given twice,
+/// a brace that does not close or a zero byte makes the string malformed:
+/// nothing.
 std::optional<std::map<std::string, std::string>> parseConnectionString(const std::string& text);
 
 /// Whether a typed name (a server, a catalogue) can stand in a connection

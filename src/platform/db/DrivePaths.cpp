@@ -40,6 +40,10 @@ std::optional<std::filesystem::path> DrivePaths::resolve(const std::string& wind
     std::string text = windowsPath.substr(b, windowsPath.find_last_not_of(' ') - b + 1);
     if (text.size() < 2 || !std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != ':')
         return std::nullopt;
+    // The system ends a path at a zero byte: "C:\..\0x" would be opened as
+    // the folder above the drive's.
+    if (text.find('\0') != std::string::npos)
+        return std::nullopt;
     const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
 
     const std::filesystem::path driveFolder = matchComponent(m_root, std::string(1, drive));

@@ -1,5 +1,7 @@
 #include "platform/db/JetDialect.h"
 
+#include "platform/db/Text.h"
+
 #include <cctype>
 #include <vector>
 
@@ -8,14 +10,24 @@ namespace {
 
 const std::string kSizePrefix = "tpv_size_";
 
+// The blanks SQLite takes between words: a form feed among them, and a
+// vertical tab after another blank.
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// A name is made as SQLite makes it: any byte of a UTF-8 character beyond
+// ASCII ("Año") belongs to it, and so does "$" after its first character.
+bool isNameStart(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalpha(u) || c == '_' || u >= 0x80;
 }
 
 bool isWordChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$';
 }
 
 std::string upper(std::string s)
@@ -72,20 +84,23 @@ public:
         return true;
     }
 
-    /// A name as written: [in brackets], "in quotes" or a plain word.
+    /// A name as written: [in brackets], "in quotes" (a quote in it
+    /// doubled) or a plain word.
     std::string_view name()
     {
         spaces();
         const std::size_t start = m_at;
         if (m_at < m_text.size() && (m_text[m_at] == '[' || m_text[m_at] == '"')) {
             const char close = m_text[m_at] == '[' ? ']' : '"';
-            const std::size_t end = m_text.find(close, m_at + 1);
+            std::size_t end = m_text.find(close, m_at + 1);
+            while (close == '"' && end != std::string_view::npos && end + 1 < m_text.size() && m_text[end + 1] == '"')
+                end = m_text.find('"', end + 2);
             if (end == std::string_view::npos || end == m_at + 1)
                 return {};
             m_at = end + 1;
             return m_text.substr(start, m_at - start);
         }
-        if (m_at < m_text.size() && (std::isalpha(static_cast<unsigned char>(m_text[m_at])) || m_text[m_at] == '_')) {
+        if (m_at < m_text.size() && isNameStart(m_text[m_at])) {
             while (m_at < m_text.size() && isWordChar(m_text[m_at]))
                 ++m_at;
             return m_text.substr(start, m_at - start);
@@ -124,11 +139,25 @@ private:
     std::size_t m_at = 0;
 };
 
+// A name in double quotes, any quote in it doubled.
+std::string quoteName(const std::string& name)
+{
+    return quoteText(name, '"');
+}
+
 std::string unquoteName(std::string_view name)
 {
-    if (name.size() >= 2
-        && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
         return std::string(name.substr(1, name.size() - 2));
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        std::string out;
+        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+            out += name[i];
+            if (name[i] == '"')
+                ++i; // "" stands for one "
+        }
+        return out;
+    }
     return std::string(name);
 }
 
@@ -150,11 +179,13 @@ std::string translateColumn(std::string_view definition)
     if (quoted.empty())
         return out;
     const std::string name = unquoteName(quoted);
+    // A name in brackets or quotes is a column's, whatever it spells.
     for (const char* word : { "PRIMARY", "CONSTRAINT", "UNIQUE", "FOREIGN", "CHECK" }) {
-        if (upper(name) == word)
+        if (upper(std::string(quoted)) == word)
             return out;
     }
-    if (!s.spaces())
+    // A name in brackets or quotes may have its type right after it.
+    if (!s.spaces() && quoted.front() != '[' && quoted.front() != '"')
         return out;
     const std::string type = upper(std::string(s.name()));
     if (type.empty())
@@ -166,20 +197,37 @@ std::string translateColumn(std::string_view definition)
             size = {};
     }
     if ((type == "VARCHAR" || type == "TEXT" || type == "CHAR") && !size.empty())
-        return out + " CONSTRAINT \"" + sizeConstraintName(name) + "\" CHECK (length(\"" + name
-            + "\") <= " + std::string(size) + ")";
+        return out + " CONSTRAINT " + quoteName(sizeConstraintName(name)) + " CHECK (length(" + quoteName(name)
+            + ") <= " + std::string(size) + ")";
     if (type == "BIT")
         return out + " NOT NULL DEFAULT 0";
     return out;
 }
 
+// The end of the quoted text or bracketed name that starts at i (its
+// closing character), or npos when it does not close.
+std::size_t closingOf(std::string_view text, std::size_t i)
+{
+    return text.find(text[i] == '[' ? ']' : text[i], i + 1);
+}
+
+bool opensQuote(char c)
+{
+    return c == '\'' || c == '"' || c == '[' || c == '`';
+}
+
+// Splits at the commas outside parentheses, quotes and brackets.
 std::vector<std::string_view> splitTopLevel(std::string_view text)
 {
     std::vector<std::string_view> parts;
     int depth = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '(')
+        if (opensQuote(text[i])) {
+            i = closingOf(text, i);
+            if (i == std::string_view::npos)
+                break;
+        } else if (text[i] == '(')
             ++depth;
         else if (text[i] == ')')
             --depth;
@@ -245,15 +293,29 @@ std::optional<SingleTableSelect> singleTableSelect(const std::string& statement)
     Scanner s(statement);
     if (!s.keyword("SELECT"))
         return std::nullopt;
-    // The list runs to the first FROM that stands as a word of its own.
+    // The list runs to the first FROM that stands as a word of its own,
+    // outside quotes and brackets. Jet SQL has no comments, a ";" ends the
+    // one statement, and the rows of a compound SELECT are not one table's.
     const std::size_t listStart = s.position();
     std::size_t from = std::string::npos;
-    for (std::size_t i = listStart; i + 4 <= statement.size(); ++i) {
-        Scanner probe(std::string_view(statement).substr(i));
-        if (i > listStart && isSpace(statement[i - 1]) && probe.keyword("FROM") && probe.spaces()) {
-            from = i;
-            break;
+    for (std::size_t i = listStart; i < statement.size(); ++i) {
+        if (opensQuote(statement[i])) {
+            i = closingOf(statement, i);
+            if (i == std::string::npos)
+                return std::nullopt;
+            continue;
         }
+        const std::string_view two = std::string_view(statement).substr(i, 2);
+        if (two == "--" || two == "/*" || (two[0] == ';' && !withoutEnd(std::string_view(statement).substr(i)).empty()))
+            return std::nullopt;
+        if (isSpace(statement[i]) || (i > listStart && isWordChar(statement[i - 1])))
+            continue;
+        Scanner probe(std::string_view(statement).substr(i));
+        if (probe.keyword("UNION") || probe.keyword("INTERSECT") || probe.keyword("EXCEPT"))
+            return std::nullopt;
+        if (from == std::string::npos && i > listStart && isSpace(statement[i - 1]) && probe.keyword("FROM")
+            && probe.spaces())
+            from = i;
     }
     if (from == std::string::npos)
         return std::nullopt;
@@ -278,6 +340,13 @@ std::optional<SingleTableSelect> singleTableSelect(const std::string& statement)
     }
     const std::string_view rest = withoutEnd(std::string_view(statement).substr(tableAt));
     return SingleTableSelect { unquoteName(table), list, std::string(rest) };
+}
+
+std::string withRowKey(const SingleTableSelect& select, const std::string& keyColumn)
+{
+    // The key goes last: a column number in ORDER BY or GROUP BY still
+    // counts the columns of the list.
+    return "SELECT " + select.selectList + ", _rowid_ AS " + keyColumn + " FROM " + select.rest;
 }
 
 } // namespace tpv::db::jet

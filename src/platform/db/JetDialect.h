@@ -22,6 +22,10 @@ struct SingleTableSelect {
 };
 std::optional<SingleTableSelect> singleTableSelect(const std::string& statement);
 
+/// The same query with each row's key (SQLite's rowid) as one more column,
+/// the last, named keyColumn.
+std::string withRowKey(const SingleTableSelect& select, const std::string& keyColumn);
+
 /// The name of the length constraint that toSqlite gives a sized text
 /// column, and back.
 std::string sizeConstraintName(const std::string& column);

@@ -159,8 +159,10 @@ void Recordset::update()
     requireUpdatable();
     if (m_adding) {
         const std::int64_t key = m_backend->insertRow(*m_table, m_pendingColumns, m_pendingValues);
+        // Assigned, not emplaced: some compilers judge the nested struct not
+        // default-constructible, having looked before its class was complete.
         if (!m_added)
-            m_added.emplace();
+            m_added = Added {};
         m_added->values.assign(m_result.columns.size(), Value());
         m_added->key = key;
         for (std::size_t i = 0; i < m_pendingColumns.size(); ++i)

@@ -192,31 +192,28 @@ public:
     {
         trace::sql(m_name, statement);
         std::string sql = jet::toSqlite(statement);
-        if (withRowKeys) {
-            const auto select = jet::singleTableSelect(statement);
-            sql = "SELECT _rowid_ AS " + std::string(kRowKey) + ", " + select->selectList + " FROM " + select->rest;
-        }
+        if (withRowKeys)
+            sql = jet::withRowKey(*jet::singleTableSelect(statement), kRowKey);
         Statement stmt(m_db, sql);
         ResultSet result;
-        const int count = sqlite3_column_count(stmt.get());
-        const int first = withRowKeys ? 1 : 0;
+        const int count = sqlite3_column_count(stmt.get()) - (withRowKeys ? 1 : 0);
         std::vector<bool> yesNo;
-        for (int i = first; i < count; ++i) {
+        for (int i = 0; i < count; ++i) {
             result.columns.emplace_back(sqlite3_column_name(stmt.get(), i));
             yesNo.push_back(isYesNoColumn(stmt.get(), i));
         }
         while (stmt.step()) {
             std::vector<Value> row;
-            row.reserve(static_cast<std::size_t>(count - first));
-            for (int i = first; i < count; ++i) {
+            row.reserve(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
                 Value v = columnValue(stmt.get(), i);
-                if (yesNo[static_cast<std::size_t>(i - first)] && !v.isNull())
+                if (yesNo[static_cast<std::size_t>(i)] && !v.isNull())
                     v = Value::yesNo(v.toBool());
                 row.push_back(std::move(v));
             }
             result.rows.push_back(std::move(row));
             if (withRowKeys)
-                result.keys.push_back(sqlite3_column_int64(stmt.get(), 0));
+                result.keys.push_back(sqlite3_column_int64(stmt.get(), count));
         }
         return result;
     }
