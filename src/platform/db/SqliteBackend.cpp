@@ -9,9 +9,12 @@
 #include "platform/trace/Trace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -25,11 +28,40 @@ const char* const kRowKey = "tpv_rowkey_";
     throw DbError(err::CannotOpen, "No se puede abrir la base de datos '" + dataSource + "': " + why);
 }
 
+// The failures an operator can do something about, in plain words first;
+// SQLite's own words follow for whoever looks into it.
+std::string inPlainWords(int primary, const std::string& message)
+{
+    const char* plain = nullptr;
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        plain = "Otro programa está usando la base de datos; inténtelo de nuevo dentro de un momento";
+        break;
+    case SQLITE_READONLY:
+        plain = "La base de datos es de solo lectura: no se pueden guardar cambios";
+        break;
+    case SQLITE_FULL:
+        plain = "No queda espacio en el disco";
+        break;
+    case SQLITE_IOERR:
+        plain = "El disco no ha permitido leer o escribir la base de datos";
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        plain = "La base de datos está dañada";
+        break;
+    default:
+        return message;
+    }
+    return std::string(plain) + " (" + message + ")";
+}
+
 // The error number a failed statement reports, from SQLite's own message.
 [[noreturn]] void raise(sqlite3* db, int code)
 {
-    const std::string message = sqlite3_errmsg(db);
     const int primary = code & 0xff;
+    const std::string message = inPlainWords(primary, sqlite3_errmsg(db));
     auto startsWith = [&](const char* prefix) { return message.rfind(prefix, 0) == 0; };
     if (startsWith("no such table"))
         throw DbError(err::NoSuchTable, message);
@@ -354,6 +386,52 @@ bool looksLikeDatabase(const std::filesystem::path& path)
     return in.read(start, sizeof start) && std::equal(start, start + sizeof start, header);
 }
 
+// A file cut short or overwritten past its first page still reads its
+// list of tables; the damage would only show at some later statement, or
+// not at all. Each table's first page is read here, and a file that ends
+// part-way through a page is refused, so that such a file fails where it
+// is opened. All in one read transaction: no other program writes the file
+// meanwhile, and what a killed one left half-written is undone first.
+std::optional<std::string> damaged(sqlite3* db, const std::filesystem::path& path)
+{
+    const auto run
+        = [db](const std::string& sql, const std::function<void(sqlite3_stmt*)>& row) -> std::optional<std::string> {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                row(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_DONE)
+            return std::nullopt;
+        return std::string(sqlite3_errmsg(db));
+    };
+    struct ReadTransaction {
+        sqlite3* db;
+        ~ReadTransaction() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
+    };
+    if (const auto failed = run("BEGIN", [](sqlite3_stmt*) {}))
+        return failed;
+    const ReadTransaction transaction { db };
+    std::vector<std::string> tables;
+    std::int64_t pageSize = 0;
+    auto why = run("SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0",
+        [&tables](sqlite3_stmt* s) { tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); });
+    if (!why)
+        why = run("PRAGMA page_size", [&pageSize](sqlite3_stmt* s) { pageSize = sqlite3_column_int64(s, 0); });
+    for (std::size_t i = 0; !why && i < tables.size(); ++i)
+        why = run("SELECT 1 FROM " + quoteName(tables[i]) + " LIMIT 1", [](sqlite3_stmt*) {});
+    if (why)
+        return why;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && pageSize > 0 && size % static_cast<std::uintmax_t>(pageSize) != 0)
+        return "el archivo está cortado: acaba a mitad de una página (" + std::to_string(size) + " bytes, páginas de "
+            + std::to_string(pageSize) + ")";
+    return std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
@@ -386,6 +464,10 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
         sqlite3_free(error);
         sqlite3_close_v2(db);
         cannotOpen(dataSource, why);
+    }
+    if (const auto damage = damaged(db, path)) {
+        sqlite3_close_v2(db);
+        cannotOpen(dataSource, *damage);
     }
     return std::make_shared<SqliteBackend>(db, dataSource.substr(dataSource.find_first_not_of(' ')));
 }
