@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Files.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -44,12 +46,6 @@ inline std::uint32_t faultSeed()
     return seed;
 }
 
-inline std::string bytesOf(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 /// Whether a killed program left a transaction in the database's journal
 /// for the next one to undo (a journal whose header SQLite has cleared is
 /// left behind harmlessly).
@@ -57,26 +53,6 @@ inline bool hotJournal(const std::filesystem::path& database)
 {
     static const std::string magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     return bytesOf(database.string() + "-journal").substr(0, 8) == magic;
-}
-
-/// PRAGMA integrity_check of a database file, opened as the next program
-/// to open it would (a transaction a killed program left is undone first).
-inline std::string integrity(const std::filesystem::path& file)
-{
-    sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                result += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        }
-        sqlite3_finalize(stmt);
-    }
-    if (result.empty())
-        result = sqlite3_errmsg(db);
-    sqlite3_close_v2(db);
-    return result;
 }
 
 /// A program run beside the test, with its standard input and output on

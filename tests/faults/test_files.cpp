@@ -44,17 +44,6 @@ bool has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-/// Every file below the drive root with its bytes.
-std::map<std::string, std::string> files(const fs::path& root)
-{
-    std::map<std::string, std::string> all;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file())
-            all[entry.path().string()] = test::bytesOf(entry.path());
-    }
-    return all;
-}
-
 void write(const fs::path& file, const std::string& bytes)
 {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -137,14 +126,14 @@ TEST_F(Installation, ASystemDatabaseThatIsGarbageOrCutShortEndsWithTheConnection
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write(systemDb(), c.make());
-        const auto before = files(drives.root());
+        const auto before = test::filesUnder(drives.root());
 
         const Ran run = tpvconf(drives, { "--check" });
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_TRUE(has(run.output, kNoConnection)) << run.output;
         EXPECT_TRUE(has(run.output, "QRVNSYS.MDB")) << run.output;
         EXPECT_TRUE(has(run.output, "La aplicación terminaría.")) << run.output;
-        EXPECT_TRUE(files(drives.root()) == before);
+        EXPECT_TRUE(test::filesUnder(drives.root()) == before);
 
         // The window's start says the same in its box and ends.
         const test::StartUp start;
@@ -152,7 +141,7 @@ TEST_F(Installation, ASystemDatabaseThatIsGarbageOrCutShortEndsWithTheConnection
         ASSERT_EQ(start.host.messages.size(), 1u);
         EXPECT_EQ(start.host.messages[0].title, "Error de conexión");
         EXPECT_EQ(start.host.messages[0].text, kNoConnectionText);
-        EXPECT_TRUE(files(drives.root()) == before);
+        EXPECT_TRUE(test::filesUnder(drives.root()) == before);
     }
     write(systemDb(), whole);
     EXPECT_EQ(tpvconf(drives, { "--check" }).status, 0);

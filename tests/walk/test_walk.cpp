@@ -3,17 +3,15 @@
 // TPVCONF_WALK_SEED=<n> replays one walk; TPVCONF_WALK_EVENTS=<n> makes
 // each walk longer; TPVCONF_WALK_SHAPES=1 lists the messages shown and the
 // statement shapes sent.
+#include "support/Files.h"
 #include "support/TraceFile.h"
 #include "support/Unlocked.h"
 #include "walk/Statements.h"
 #include "walk/Walker.h"
 
 #include <QTemporaryDir>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <sqlite3.h>
-#include <sstream>
 
 using namespace tpv;
 
@@ -36,35 +34,6 @@ void lay(test::DriveRoot& drives)
     for (int i = 0; i < 10; ++i)
         catalogue += std::to_string(i + 1) + "|" + descriptions[i] + "*" + std::to_string(i % 3) + "\r\n";
     drives.file(test::kPrinterFile, catalogue);
-}
-
-std::map<std::string, std::string> filesOf(const std::filesystem::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        files[entry.path().string()] = bytes.str();
-    }
-    return files;
-}
-
-std::string integrity(const std::filesystem::path& file)
-{
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return result;
 }
 
 struct Walk {
@@ -116,7 +85,7 @@ TEST(RandomWalk, NothingCrashesNothingEscapesTheGateHoldsTheFilesStayWhole)
         std::printf("walk seed %u: %d events%s\n", walk.seed, walk.events, walk.typesCode ? "" : ", code never typed");
         test::Started s(lay, "0", "", "", kNoDriver);
         s.said(); // what start-up said is not the walk's
-        const auto before = filesOf(s.drives.root());
+        const auto before = test::filesUnder(s.drives.root());
         QTemporaryDir traceDir;
         test::TraceFile trace(std::filesystem::path(traceDir.path().toStdString()) / "trace.log");
 
@@ -137,13 +106,13 @@ TEST(RandomWalk, NothingCrashesNothingEscapesTheGateHoldsTheFilesStayWhole)
         // Without the code nothing is stored: every file as it was, the
         // engine setting included.
         if (!walk.typesCode) {
-            EXPECT_TRUE(filesOf(s.drives.root()) == before) << "a file changed behind the gate" << replay;
+            EXPECT_TRUE(test::filesUnder(s.drives.root()) == before) << "a file changed behind the gate" << replay;
             for (const std::string& sent : trace.sent())
                 EXPECT_EQ(sent.rfind("SELECT", 0), 0u) << "sent behind the gate: " << sent << replay;
         }
-        for (const auto& [file, bytes] : filesOf(s.drives.root())) {
+        for (const auto& [file, bytes] : test::filesUnder(s.drives.root())) {
             if (bytes.rfind("SQLite format 3", 0) == 0) {
-                EXPECT_EQ(integrity(file), "ok") << file << replay;
+                EXPECT_EQ(test::integrity(file), "ok") << file << replay;
             }
         }
         audit(trace, replay, shapes);
