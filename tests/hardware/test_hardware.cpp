@@ -133,7 +133,7 @@ TEST(Ports, WhatTheTypedPortLeadsTo)
     } cases[] = {
         { "LPT1", Destination::Kind::Device, "/dev/lp0", 0, "LPT1 (/dev/lp0)" },
         { "/dev/usb/lp0", Destination::Kind::Device, "/dev/usb/lp0", 0, "/dev/usb/lp0" },
-        { "192.168.1.50", Destination::Kind::Network, "192.168.1.50", 9100, "192.168.1.50:9100" },
+        { "127.0.0.50", Destination::Kind::Network, "127.0.0.50", 9100, "127.0.0.50:9100" },
         { "impresora-cocina:9101", Destination::Kind::Network, "impresora-cocina", 9101, "impresora-cocina:9101" },
     };
     for (const auto& c : cases) {

@@ -1,7 +1,5 @@
 #include "platform/hardware/ScaleReader.h"
 
-#include "platform/hardware/Sender.h"
-
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <utility>
@@ -12,23 +10,6 @@ namespace {
 constexpr char STX = '\x02';
 constexpr char ETX = '\x03';
 constexpr char ENQ = '\x05';
-
-QSerialPort::Parity parityOf(LineSettings::Parity parity)
-{
-    switch (parity) {
-    case LineSettings::Parity::Even:
-        return QSerialPort::EvenParity;
-    case LineSettings::Parity::Odd:
-        return QSerialPort::OddParity;
-    case LineSettings::Parity::Mark:
-        return QSerialPort::MarkParity;
-    case LineSettings::Parity::Space:
-        return QSerialPort::SpaceParity;
-    case LineSettings::Parity::None:
-        break;
-    }
-    return QSerialPort::NoParity;
-}
 
 } // namespace
 
@@ -79,11 +60,7 @@ bool ScaleReader::read(const QString& device, const QString& label, const LineSe
     m_answer.clear();
     m_port = new QSerialPort(this);
     m_port->setPortName(device);
-    m_port->setBaudRate(settings.speed);
-    m_port->setDataBits(static_cast<QSerialPort::DataBits>(settings.dataBits));
-    m_port->setParity(parityOf(settings.parity));
-    m_port->setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    setLine(*m_port, settings);
     if (!m_port->open(QIODevice::ReadWrite)) {
         const QString why = serialErrorText(m_port->error(), label);
         std::exchange(m_port, nullptr)->deleteLater();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/hardware/Sender.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -9,15 +11,6 @@
 class QSerialPort;
 
 namespace tpv::hardware {
-
-/// A serial line's settings as a scale record keeps them.
-struct LineSettings {
-    enum class Parity { None, Even, Odd, Mark, Space };
-    qint32 speed = 9600;
-    int dataBits = 8;
-    Parity parity = Parity::None;
-    int stopBits = 1;
-};
 
 /// The weight in a scale's answer to ENQ: STX, the weight, ETX, as
 /// "1,235" or "0,500 kg" (a decimal comma, no leading zeros); nothing when

@@ -52,7 +52,33 @@ QString errnoText(int error)
     }
 }
 
+QSerialPort::Parity parityOf(LineSettings::Parity parity)
+{
+    switch (parity) {
+    case LineSettings::Parity::Even:
+        return QSerialPort::EvenParity;
+    case LineSettings::Parity::Odd:
+        return QSerialPort::OddParity;
+    case LineSettings::Parity::Mark:
+        return QSerialPort::MarkParity;
+    case LineSettings::Parity::Space:
+        return QSerialPort::SpaceParity;
+    case LineSettings::Parity::None:
+        break;
+    }
+    return QSerialPort::NoParity;
+}
+
 } // namespace
+
+void setLine(QSerialPort& port, const LineSettings& settings)
+{
+    port.setBaudRate(settings.speed);
+    port.setDataBits(static_cast<QSerialPort::DataBits>(settings.dataBits));
+    port.setParity(parityOf(settings.parity));
+    port.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+}
 
 bool isSerialDevice(const QString& device)
 {
@@ -178,11 +204,7 @@ void Sender::sendToSerial()
     m_serial = new QSerialPort(this);
     QSerialPort* port = m_serial;
     port->setPortName(m_destination.device);
-    port->setBaudRate(QSerialPort::Baud9600);
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    port->setFlowControl(QSerialPort::NoFlowControl);
+    setLine(*port, LineSettings {});
     if (!port->open(QIODevice::WriteOnly)) {
         failLater(serialErrorText(port->error(), m_destination.label));
         return;
