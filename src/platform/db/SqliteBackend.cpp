@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
@@ -386,49 +385,37 @@ bool looksLikeDatabase(const std::filesystem::path& path)
     return in.read(start, sizeof start) && std::equal(start, start + sizeof start, header);
 }
 
-// A file cut short or overwritten past its first page still reads its
-// list of tables; the damage would only show at some later statement, or
-// not at all. Each table's first page is read here, and a file that ends
-// part-way through a page is refused, so that such a file fails where it
-// is opened. All in one read transaction: no other program writes the file
-// meanwhile, and what a killed one left half-written is undone first.
+// A file that is not a database, or one cut short or overwritten past its
+// first page, still opens; the damage would only show at some later
+// statement, or not at all. Its list of tables and each table's first page
+// are read here, and a file that ends part-way through a page is refused,
+// so that such a file fails where it is opened. All in one read
+// transaction: no other program writes the file meanwhile, and what a
+// killed one left half-written is undone first.
 std::optional<std::string> damaged(sqlite3* db, const std::filesystem::path& path)
 {
-    const auto run
-        = [db](const std::string& sql, const std::function<void(sqlite3_stmt*)>& row) -> std::optional<std::string> {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) {
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-                row(stmt);
-        }
-        sqlite3_finalize(stmt);
-        if (rc == SQLITE_DONE)
-            return std::nullopt;
-        return std::string(sqlite3_errmsg(db));
-    };
-    struct ReadTransaction {
-        sqlite3* db;
-        ~ReadTransaction() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
-    };
-    if (const auto failed = run("BEGIN", [](sqlite3_stmt*) {}))
-        return failed;
-    const ReadTransaction transaction { db };
-    std::vector<std::string> tables;
-    std::int64_t pageSize = 0;
-    auto why = run("SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0",
-        [&tables](sqlite3_stmt* s) { tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); });
-    if (!why)
-        why = run("PRAGMA page_size", [&pageSize](sqlite3_stmt* s) { pageSize = sqlite3_column_int64(s, 0); });
-    for (std::size_t i = 0; !why && i < tables.size(); ++i)
-        why = run("SELECT 1 FROM " + quoteName(tables[i]) + " LIMIT 1", [](sqlite3_stmt*) {});
-    if (why)
-        return why;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && pageSize > 0 && size % static_cast<std::uintmax_t>(pageSize) != 0)
-        return "el archivo está cortado: acaba a mitad de una página (" + std::to_string(size) + " bytes, páginas de "
-            + std::to_string(pageSize) + ")";
+    try {
+        Statement(db, "BEGIN").step();
+        struct ReadTransaction {
+            sqlite3* db;
+            ~ReadTransaction() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
+        } const transaction { db };
+        std::vector<std::string> tables;
+        Statement list(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0");
+        while (list.step())
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
+        for (const std::string& table : tables)
+            Statement(db, "SELECT 1 FROM " + quoteName(table) + " LIMIT 1").step();
+        Statement page(db, "PRAGMA page_size");
+        const std::int64_t pageSize = page.step() ? sqlite3_column_int64(page.get(), 0) : 0;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && pageSize > 0 && size % static_cast<std::uintmax_t>(pageSize) != 0)
+            return "el archivo está cortado: acaba a mitad de una página (" + std::to_string(size)
+                + " bytes, páginas de " + std::to_string(pageSize) + ")";
+    } catch (const DbError& e) {
+        return e.description();
+    }
     return std::nullopt;
 }
 
@@ -456,15 +443,6 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     }
     // Another program may be writing the file: wait for it a while.
     sqlite3_busy_timeout(db, providerSettings().busyTimeoutMs);
-    // A file that is not a database only shows it when first read.
-    char* error = nullptr;
-    const int check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error);
-    if (check != SQLITE_OK) {
-        const std::string why = error ? error : sqlite3_errstr(check);
-        sqlite3_free(error);
-        sqlite3_close_v2(db);
-        cannotOpen(dataSource, why);
-    }
     if (const auto damage = damaged(db, path)) {
         sqlite3_close_v2(db);
         cannotOpen(dataSource, *damage);
