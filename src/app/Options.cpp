@@ -74,19 +74,24 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     const QString driver = valueOrEnv(p.parser, p.sqlDriver, "TPVCONF_SQL_DRIVER");
     if (!driver.isEmpty())
         o.sqlDriver = driver;
-    const QString browse = valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE");
-    const auto targets = connection::parseBrowseTargets(browse.toStdString());
-    if (!targets) {
-        error = QStringLiteral("--browse espera HOST[:PUERTO],...: %1").arg(browse);
-        return std::nullopt;
-    }
-    o.browse = *targets;
     o.trace = valueOrEnv(p.parser, p.trace, "TPVCONF_TRACE");
     o.init = p.parser.isSet(p.init);
     o.demo = p.parser.isSet(p.demo);
     o.check = p.parser.isSet(p.check);
     o.help = p.parser.isSet(p.help);
     o.version = p.parser.isSet(p.version);
+    // Only the window looks for SQL Servers: a run without it leaves an
+    // environment meant for the window alone. Typed on its command line,
+    // a bad --browse is a bad command line all the same.
+    const bool discovers = !(o.init || o.check || o.help || o.version);
+    const QString browse = p.parser.isSet(p.browse) || discovers ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE")
+                                                                 : QString();
+    const auto targets = connection::parseBrowseTargets(browse.toStdString());
+    if (!targets) {
+        error = QStringLiteral("--browse espera HOST[:PUERTO],...: %1").arg(browse);
+        return std::nullopt;
+    }
+    o.browse = *targets;
     if (o.demo && !o.init) {
         error = QStringLiteral("--demo solo se usa con --init");
         return std::nullopt;

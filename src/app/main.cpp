@@ -14,9 +14,7 @@
 #include <QSplashScreen>
 #include <QStyle>
 #include <QTimer>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 using namespace tpv;
@@ -171,9 +169,10 @@ int main(int argc, char** argv)
     providers.driveRoot = options->driveRoot.toStdString();
     providers.sqlDriver = options->sqlDriver.toStdString();
     db::configureProviders(providers);
-    if (!options->trace.isEmpty() && !trace::open(options->trace.toStdString())) {
-        std::fprintf(stderr, "tpvconf: no se puede abrir el archivo de traza %s: %s\n", qPrintable(options->trace),
-            std::strerror(errno));
+    std::string why;
+    if (!options->trace.isEmpty() && !trace::open(options->trace.toStdString(), &why)) {
+        std::fprintf(
+            stderr, "tpvconf: no se puede abrir el archivo de traza %s: %s\n", qPrintable(options->trace), why.c_str());
         return 2;
     }
 

@@ -1,9 +1,12 @@
 // The command line: a new installation, the check run and the trace.
 #include "support/Cli.h"
+#include "support/Files.h"
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
+using tpv::test::bytesOf;
 using tpv::test::Cli;
 using tpv::test::has;
 using tpv::test::Outcome;
@@ -117,6 +120,41 @@ TEST_F(Cli, TheCommandLineInSpanish)
     EXPECT_EQ(help.output.find("Uso: tpvconf [opciones]"), help.output.find("Uso:")) << help.output;
     for (const char* english : { "Usage", "Options:", "Show", "Folder", "Displays" })
         EXPECT_FALSE(has(help.output, english)) << english << "\n" << help.output;
+}
+
+TEST_F(Cli, TheTraceGoesToAFileOrADeviceAndNothingElse)
+{
+    const auto fifo = top / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(top / "folder");
+    struct Case {
+        std::filesystem::path trace;
+        int status; // -1: the check's own (a trace that works)
+        const char* said;
+    } cases[] = {
+        { fifo, 2, "es una tubería (FIFO) que nadie lee" },
+        { top / "folder", 2, "no es un archivo normal ni un dispositivo" },
+        { "/dev/null", -1, "La aplicación terminaría." },
+        { top / "trace.log", -1, "La aplicación terminaría." },
+    };
+    for (const auto& c : cases) {
+        // Nobody reads the FIFO: a program that waited for a reader would
+        // be stopped here, and fail.
+        const Outcome run = tpvconf("--check --trace '" + c.trace.string() + "'", "timeout 30");
+        EXPECT_EQ(run.status, c.status < 0 ? 1 : c.status) << c.trace << "\n" << run.output;
+        EXPECT_TRUE(has(run.output, c.said)) << c.trace << "\n" << run.output;
+    }
+    EXPECT_TRUE(has(bytesOf(top / "trace.log"), "END 1"));
+}
+
+TEST_F(Cli, WhereToLookForServersMattersOnlyToTheWindow)
+{
+    // Set for the window, the variable is no business of a run without it.
+    for (const char* arguments : { "--init", "--check", "--version" }) {
+        const Outcome run = tpvconf(arguments, "TPVCONF_BROWSE='a,,b'");
+        EXPECT_NE(run.status, 2) << arguments << "\n" << run.output;
+        EXPECT_FALSE(has(run.output, "--browse")) << arguments << "\n" << run.output;
+    }
 }
 
 TEST_F(Cli, AFirstStartOnAnEmptyDriveRootSaysWhereItLookedAndHowToBegin)

@@ -21,6 +21,13 @@ TEST(Trace, PasswordsAreMasked)
     EXPECT_EQ(trace::maskPasswords("SELECT * FROM con"), "SELECT * FROM con");
     EXPECT_EQ(trace::maskPasswords("Pwd={never closed"), "Pwd=***");
     EXPECT_EQ(trace::maskPasswords("mypwd=x;PASSWORD=y"), "mypwd=x;PASSWORD=***");
+    // In a message, the value only: the words after it stay.
+    const auto message = trace::Masking::Message;
+    EXPECT_EQ(trace::maskPasswords("falló con password=PLUD6 en CAJA", message), "falló con password=*** en CAJA");
+    EXPECT_EQ(trace::maskPasswords("cadena 'Uid=quorvane; Pwd=PLUD6;' rechazada", message),
+        "cadena 'Uid=quorvane; Pwd=***;' rechazada");
+    EXPECT_EQ(trace::maskPasswords("(Pwd=PLUD6) y más", message), "(Pwd=***) y más");
+    EXPECT_EQ(trace::maskPasswords("Pwd={a b};resto", message), "Pwd=***;resto");
     // Any length, in one pass.
     const std::string longLine = "password=" + std::string(400000, 'x') + ";Uid=u";
     EXPECT_EQ(trace::maskPasswords(longLine), "password=***;Uid=u");
@@ -39,7 +46,8 @@ TEST(Trace, OneTimestampedLineForEachEvent)
     }
     trace::message("info", "Quorvane", "line one\nline two");
     trace::connection("Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=PLUD6;");
-    trace::message("critical", "Configurador TPV", "Error 1: " + std::string(40000, 'y') + " password=PLUD6");
+    trace::message("critical", "Configurador TPV", "Error 1: " + std::string(40000, 'y') + " password=PLUD6 sigue");
+    trace::note("PerfilEnvio: se omite un perfil");
     trace::end(1);
     trace::close();
 
@@ -47,7 +55,7 @@ TEST(Trace, OneTimestampedLineForEachEvent)
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 7u);
     const std::regex time(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )");
     for (const auto& line : lines)
         EXPECT_TRUE(std::regex_search(line.substr(0, 30), time)) << line.substr(0, 80);
@@ -55,9 +63,10 @@ TEST(Trace, OneTimestampedLineForEachEvent)
     EXPECT_EQ(lines[1].substr(25), "SQL C:\\quorvane\\tpv\\QRVNSYS.MDB UPDATE con SET ConTipo = '0'");
     EXPECT_EQ(lines[2].substr(25), "MSG info Quorvane | line one\\nline two");
     EXPECT_EQ(lines[3].substr(25), "CON Provider=SQLNCLI;Server=S;Database=D;Uid=quorvane; Pwd=***;");
-    EXPECT_EQ(
-        lines[4].size(), 25 + 40000 + std::string("MSG critical Configurador TPV | Error 1:  password=***").size());
-    EXPECT_EQ(lines[5].substr(25), "END 1");
+    EXPECT_EQ(lines[4].size(),
+        25 + 40000 + std::string("MSG critical Configurador TPV | Error 1:  password=*** sigue").size());
+    EXPECT_EQ(lines[5].substr(25), "NOTE PerfilEnvio: se omite un perfil");
+    EXPECT_EQ(lines[6].substr(25), "END 1");
 }
 
 TEST(Trace, WrittenUpToEveryMessageCommitAndEnd)

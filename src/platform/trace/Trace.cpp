@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -79,12 +81,34 @@ void endLine(bool now)
 
 } // namespace
 
-bool open(const std::string& path)
+bool open(const std::string& path, std::string* why)
 {
     close();
-    g_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const auto refuse = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    // Never blocks: a FIFO with nobody reading it would hold the program
+    // before its first line. What is opened is checked for what it is.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    const char* const notAFile = "no es un archivo normal ni un dispositivo; la traza va a un archivo normal o a un "
+                                 "dispositivo";
+    if (fd < 0) {
+        if (errno == ENXIO)
+            return refuse("es una tubería (FIFO) que nadie lee; la traza va a un archivo normal o a un dispositivo");
+        return refuse(errno == EISDIR ? notAFile : std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
+        ::close(fd);
+        return refuse(notAFile);
+    }
+    // Written from here on as any file is: a full device waits, as it would.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    g_fd = fd;
     g_buffer.reserve(kBufferLimit + 4096);
-    return g_fd >= 0;
+    return true;
 }
 
 void close()
@@ -131,8 +155,18 @@ void message(std::string_view icon, std::string_view title, std::string_view tex
     g_buffer.append("MSG ").append(icon).append(" ");
     appendOneLine(title);
     g_buffer.append(" | ");
-    appendOneLine(maskPasswords(text));
+    appendOneLine(maskPasswords(text, Masking::Message));
     endLine(true);
+}
+
+void note(std::string_view text)
+{
+    if (g_fd < 0)
+        return;
+    appendTimestamp();
+    g_buffer.append("NOTE ");
+    appendOneLine(maskPasswords(text, Masking::Message));
+    endLine(false);
 }
 
 void end(int status)
@@ -157,7 +191,7 @@ void releaseStatements()
         flushBuffer();
 }
 
-std::string maskPasswords(std::string_view text)
+std::string maskPasswords(std::string_view text, Masking masking)
 {
     // One pass over the text: the value of a password key gives way to
     // ***, whether it is braced ({...}, }} for one }) or runs to the next ;.
@@ -200,7 +234,12 @@ std::string maskPasswords(std::string_view text)
                         break;
                     }
                 } else {
-                    while (j < text.size() && text[j] != ';')
+                    const auto ends = [masking, &isBlank](char c) {
+                        return c == ';'
+                            || (masking == Masking::Message
+                                && (isBlank(c) || c == '\n' || c == '\'' || c == '"' || c == ')' || c == ']'));
+                    };
+                    while (j < text.size() && !ends(text[j]))
                         ++j;
                 }
                 i = j;
