@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/Lists.h"
 #include "ui_ConnectionPanel.h"
 
 #include <QStyle>
@@ -18,8 +19,7 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(48, 48));
-    // The servers found on the network: the list grows to show them whole.
-    m_ui->cmbServidorsSQL->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui::fitListToEntries(m_ui->cmbServidorsSQL);
 
     // The engine list: a choice applies at once; Enter does nothing. Tab
     // moves on as everywhere, so that the keyboard never gets stuck here.
@@ -134,6 +134,8 @@ void ConnectionPanel::cargar_servidores_sql(Discovery& discovery)
     if (!names.front().empty()) {
         for (const auto& name : names)
             m_ui->cmbServidorsSQL->addItem(QString::fromStdString(name));
+        // Names come from the network, any length.
+        ui::fitListToEntries(m_ui->cmbServidorsSQL);
         // A name is copied only when the operator chooses one.
         m_ui->cmbServidorsSQL->setCurrentIndex(-1);
         m_ui->cmbServidorsSQL->setEnabled(false); // "?" enables it

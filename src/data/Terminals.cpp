@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Text.h"
+#include "platform/trace/Trace.h"
 
 namespace tpv::data {
 
@@ -132,8 +133,16 @@ std::vector<Profile> readProfiles(AppContext& context)
         db::Recordset rs;
         rs.open("SELECT * FROM PerfilEnvio ", cn, db::CursorType::Dynamic, db::LockType::ReadOnly);
         std::vector<Profile> profiles;
-        for (; !rs.eof(); rs.moveNext())
-            profiles.push_back({ rs.field("idperfil").toInt(), textOf(rs.field("Descripcion")) });
+        for (; !rs.eof(); rs.moveNext()) {
+            const db::Value id = rs.field("idperfil");
+            const auto number = optionalInt(id);
+            if (!number) {
+                trace::note("PerfilEnvio: se omite un perfil cuyo idperfil no es un número entero ("
+                    + (id.isNull() ? std::string("nulo") : db::excerpt(id.toText())) + ")");
+                continue;
+            }
+            profiles.push_back({ *number, textOf(rs.field("Descripcion")) });
+        }
         return profiles;
     });
 }
@@ -141,18 +150,10 @@ std::vector<Profile> readProfiles(AppContext& context)
 std::string profileEntry(int id, std::string_view description)
 {
     std::string entry = std::to_string(id);
-    if (entry.size() < 3)
-        entry.append(3 - entry.size(), ' ');
+    // Three characters for the id; a longer one keeps a blank after it,
+    // so that its digits never run into the description's.
+    entry.append(entry.size() < 3 ? 3 - entry.size() : entry.size() > 3 ? 1 : 0, ' ');
     return entry.append(description);
-}
-
-int profileId(std::string_view entry)
-{
-    try {
-        return db::Value::text(std::string(entry.substr(0, 3))).toInt();
-    } catch (const db::DbError&) {
-        return 0;
-    }
 }
 
 } // namespace tpv::data

@@ -64,19 +64,18 @@ struct Profile {
 };
 
 /// Every send profile, in the order the database gives them
-/// ("SELECT * FROM PerfilEnvio "). A lost business connection is opened
-/// again once.
+/// ("SELECT * FROM PerfilEnvio "). A row whose id is not a whole number (a
+/// null, a text) names no profile a terminal could keep: it is passed over,
+/// and the trace says so. A lost business connection is opened again once.
 std::vector<Profile> readProfiles(AppContext& context);
 
 /// The entry of a profile in the profile list: the id, padded with blanks
-/// to three characters, then the description ("5  Cocina", "12 Postres").
+/// to three characters, then the description ("5  Cocina", "12 Postres",
+/// "123Barra"); a longer id is followed by one blank ("1234 Largo"). The
+/// list keeps each entry's id beside it: the text is only what is shown.
 std::string profileEntry(int id, std::string_view description);
 
-/// The entry that stands for no profile.
+/// The entry that stands for no profile, id 0.
 inline constexpr const char* kNoProfile = "0   Ninguno";
-
-/// The id an entry stands for: the integer value of its first three
-/// characters (0 when they are not a number).
-int profileId(std::string_view entry);
 
 } // namespace tpv::data

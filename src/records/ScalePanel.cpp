@@ -47,8 +47,12 @@ ScalePanel::ScalePanel(QWidget* parent)
 
     // Trying the scale with what the screen holds, before saving.
     m_reader = new hardware::ScaleReader(this);
-    connect(m_reader, &hardware::ScaleReader::finished, m_ui->lbPruebaBascula,
-        [this](bool, const QString& report) { m_ui->lbPruebaBascula->setText(report); });
+    // A reading belongs to the scale it was started for: one that comes
+    // after another scale was loaded, or the panel reset, is dropped.
+    connect(m_reader, &hardware::ScaleReader::finished, m_ui->lbPruebaBascula, [this](bool, const QString& report) {
+        if (m_readingRecord == m_record)
+            m_ui->lbPruebaBascula->setText(report);
+    });
     connect(m_ui->cmdLeerPeso, &QPushButton::clicked, this, [this] { ui::guarded([this] { leerPeso(); }); });
     connect(m_ui->cmdPuertosBascula, &QPushButton::clicked, this,
         [this] { ui::guarded([this] { editPorts(m_ui->cmbCOM); }); });
@@ -61,6 +65,7 @@ ScalePanel::~ScalePanel() = default;
 
 void ScalePanel::limpiar_bascula()
 {
+    ++m_record;
     disableCommands();
     Cargar_cmbCOM();
     Cargar_cmbVel();
@@ -121,6 +126,8 @@ void ScalePanel::startAfresh()
 
 void ScalePanel::lookUp()
 {
+    ++m_record;
+    m_ui->lbPruebaBascula->clear();
     const auto code = data::scaleCode(m_ui->txtCodBas->text().toStdString());
     if (!code) {
         tell(QStringLiteral("Código de báscula no válido"));
@@ -220,6 +227,7 @@ void ScalePanel::leerPeso()
     settings.stopBits = m_ui->cmbBitsPar->currentText().toInt();
     const auto port = hardware::portDestination(hardware::portKey(m_ui->cmbCOM->currentText()));
     m_ui->lbPruebaBascula->setText(QStringLiteral("Leyendo %1...").arg(port.label));
+    m_readingRecord = m_record;
     m_reader->read(port.device, port.label, settings);
 }
 

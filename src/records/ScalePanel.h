@@ -58,6 +58,10 @@ private:
 
     std::unique_ptr<Ui::ScalePanel> m_ui;
     hardware::ScaleReader* m_reader;
+    /// Which scale is on the panel (it changes with every reset and
+    /// lookup), and which one the reading on its way was started for.
+    int m_record = 0;
+    int m_readingRecord = -1;
 };
 
 } // namespace tpv::records

@@ -33,8 +33,7 @@ TerminalPanel::TerminalPanel(QWidget* parent)
     ui::fitToDigits(m_ui->txtCodTPV, 2);
     ui::fitToDigits(m_ui->txtCodImp, 2);
     m_ui->Image3->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
-    // The profiles come from the business database: the list grows to show them whole.
-    m_ui->ComboPerfil->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui::fitListToEntries(m_ui->ComboPerfil);
 
     ui::onMouseClick(m_ui->txtCodTPV, [this] { limpiar_terminal(); });
     ui::onEnter(m_ui->txtCodTPV, [this] { lookUp(); });
@@ -72,8 +71,12 @@ TerminalPanel::TerminalPanel(QWidget* parent)
 
     // Trying the devices with what the screen holds, before saving.
     m_sender = new hardware::Sender(this);
-    connect(m_sender, &hardware::Sender::finished, m_ui->lbPruebaTPV,
-        [this](bool, const QString& report) { m_ui->lbPruebaTPV->setText(report); });
+    // A result belongs to the record it was started for: one that comes
+    // after another terminal was loaded, or the panel reset, is dropped.
+    connect(m_sender, &hardware::Sender::finished, m_ui->lbPruebaTPV, [this](bool, const QString& report) {
+        if (m_trialRecord == m_record)
+            m_ui->lbPruebaTPV->setText(report);
+    });
     const auto handle = [this](QPushButton* button, void (TerminalPanel::*handler)()) {
         connect(button, &QPushButton::clicked, this,
             [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
@@ -92,14 +95,18 @@ TerminalPanel::~TerminalPanel() = default;
 void TerminalPanel::prepare()
 {
     m_ui->ComboPerfil->clear();
-    m_ui->ComboPerfil->addItem(QString::fromLatin1(data::kNoProfile));
+    m_ui->ComboPerfil->addItem(QString::fromLatin1(data::kNoProfile), 0);
     for (const data::Profile& profile : data::readProfiles(context()))
-        m_ui->ComboPerfil->addItem(QString::fromStdString(data::profileEntry(profile.id, profile.description)));
+        m_ui->ComboPerfil->addItem(
+            QString::fromStdString(data::profileEntry(profile.id, profile.description)), profile.id);
+    // The profiles come from the business database, any length.
+    ui::fitListToEntries(m_ui->ComboPerfil);
     limpiar_terminal();
 }
 
 void TerminalPanel::limpiar_terminal()
 {
+    ++m_record;
     m_ui->txtCodTPV->clear();
     m_ui->lbNomTPV->clear();
     m_ui->txtCodImp->clear();
@@ -169,6 +176,8 @@ void TerminalPanel::lookUp()
     const auto code = typedCode();
     if (!code)
         return;
+    ++m_record;
+    m_ui->lbPruebaTPV->clear();
     const auto terminal = data::findRegisteredTerminal(context(), *code);
     if (!terminal) {
         tell(QStringLiteral("El TPV no está registrado"));
@@ -203,12 +212,8 @@ void TerminalPanel::lookUp()
         m_ui->agrupar->setChecked(config->groupCharges);
         // The first entry whose id is the stored one; a profile since
         // removed from the business database shows none ("0   Ninguno").
-        for (int i = 0; i < m_ui->ComboPerfil->count(); ++i) {
-            if (data::profileId(m_ui->ComboPerfil->itemText(i).toStdString()) == config->profile) {
-                m_ui->ComboPerfil->setCurrentIndex(i);
-                break;
-            }
-        }
+        if (const int stored = m_ui->ComboPerfil->findData(config->profile); stored >= 0)
+            m_ui->ComboPerfil->setCurrentIndex(stored);
     }
     m_ui->txtCodImp->setFocus();
     if (!m_ui->txtCodImp->text().isEmpty()) {
@@ -308,7 +313,7 @@ void TerminalPanel::save()
     config.groupCharges = m_ui->agrupar->isChecked();
     config.language = m_ui->cmbIdioma->currentIndex();
     // The profile of the entry on view, whether the list is enabled or not.
-    config.profile = data::profileId(m_ui->ComboPerfil->currentText().toStdString());
+    config.profile = m_ui->ComboPerfil->currentData().toInt();
     data::saveTerminalConfig(context().cnSistema, *code, config);
     limpiar_terminal();
     readyForNext();
@@ -345,6 +350,7 @@ void TerminalPanel::probarImpresora()
     ticket.port = to.label;
     ticket.when = QDateTime::currentDateTime();
     m_ui->lbPruebaTPV->setText(QStringLiteral("Enviando a %1...").arg(to.label));
+    m_trialRecord = m_record;
     m_sender->send(to, hardware::escpos::testTicket(ticket));
 }
 
@@ -364,6 +370,7 @@ void TerminalPanel::abrirCajon()
         to = std::get<hardware::Destination>(destination);
     }
     m_ui->lbPruebaTPV->setText(QStringLiteral("Enviando a %1...").arg(to.label));
+    m_trialRecord = m_record;
     m_sender->send(to, hardware::escpos::drawerPulse());
 }
 

@@ -67,6 +67,10 @@ private:
 
     std::unique_ptr<Ui::TerminalPanel> m_ui;
     hardware::Sender* m_sender;
+    /// Which record is on the panel (it changes with every reset and
+    /// lookup), and which one the trial on its way was started for.
+    int m_record = 0;
+    int m_trialRecord = -1;
 };
 
 } // namespace tpv::records

@@ -1,12 +1,16 @@
 #include "shell/MainWindow.h"
 
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
 #include "shell/AccessPanel.h"
 #include "shell/WindowLayout.h"
+#include "shell/WorkingArea.h"
 #include "ui_MainWindow.h"
 
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QStyle>
 
@@ -18,6 +22,10 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     , m_context(context)
 {
     m_ui->setupUi(this);
+    // The working area scrolls on a screen smaller than its natural size.
+    auto* area = new WorkingArea(this);
+    area->setWidget(takeCentralWidget());
+    setCentralWidget(area);
     // The working area keeps its arrangement at any font size: the panels
     // where start-up places them, as long as the rows above leave room.
     m_layout = new WindowLayout(m_ui->centralwidget);
@@ -33,13 +41,15 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     m_ui->PushButton3->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     m_ui->PushButton4->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
-    // The status bar's three panels: engine, server and catalogue.
+    // The status bar's three panels: engine, server and catalogue. A screen
+    // reader reads the value shown, and says which panel it is.
     const std::pair<const char*, QString> panels[] = { { "conn", QStringLiteral("Conexión") },
         { "server", QStringLiteral("Servidor") }, { "catalog", QStringLiteral("Catálogo") } };
     for (const auto& [key, name] : panels) {
-        auto* panel = new QLabel(m_ui->estado);
+        auto* panel = new ui::ElidedLabel(m_ui->estado);
         panel->setObjectName(QString::fromLatin1(key));
-        panel->setAccessibleName(name);
+        panel->setAccessibleDescription(name);
+        panel->setReservedCharacters(16);
         panel->setFrameShape(QFrame::StyledPanel);
         m_ui->estado->addPermanentWidget(panel, 1);
     }
@@ -67,7 +77,6 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     // case; activated from the keyboard it takes them as typed.
     ui::onMousePress(m_ui->cmdSiguiente, [this] { m_ui->frameConn->prepareTest(); });
     connect(m_ui->frame_acceso, &AccessPanel::accepted, this, &MainWindow::codeAccepted);
-    ui::enterPressesButtons(this);
 
     setTabOrder();
 }
@@ -116,6 +125,8 @@ void MainWindow::setCoveredEnabled(bool enabled)
     // back when the code is accepted.
     m_ui->frameConn->setEnabled(enabled);
     m_ui->cmdSiguiente->setEnabled(enabled);
+    // "Salir" too: the window's own close button still ends the program.
+    m_ui->PushButton4->setEnabled(enabled);
 }
 
 void MainWindow::codeAccepted()
@@ -245,6 +256,29 @@ void MainWindow::restoreWindowGeometry()
     const QByteArray geometry = QSettings().value(QLatin1String(kGeometryKey)).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(sizeHint());
+    fitToScreen();
+}
+
+void MainWindow::fitToScreen()
+{
+    // A size or place kept from another screen (or from a window that a
+    // long text once widened) is brought back onto the one it opens on.
+    QScreen* on = QGuiApplication::screenAt(geometry().center());
+    if (!on)
+        on = screen();
+    const QRect available = on->availableGeometry();
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        outer.bottom() - inner.bottom());
+    const QSize room = available.size().shrunkBy(frame);
+    resize(size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+    QRect placed = frameGeometry();
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    move(placed.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -58,6 +58,7 @@ public:
 
     /// The size and place the window had when it was last closed, kept in
     /// the user's settings; without them it opens at its natural size.
+    /// Either way it fits the screen it opens on.
     void restoreWindowGeometry();
 
 protected:
@@ -65,6 +66,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void fitToScreen();
     void showRecordPanel(QWidget* panel);
     void setCoveredEnabled(bool enabled);
     /// The access code was accepted: the connection panel takes over.

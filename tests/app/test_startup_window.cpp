@@ -65,9 +65,9 @@ TEST(StartupWindow, LockedWithPanelsPlacedAndListsFilled)
     EXPECT_TRUE(s.find<QGroupBox>("frameConn")->isVisible());
     EXPECT_EQ(s.window->focusWidget(), s.find<QLineEdit>("txacceso"));
 
-    for (const char* button : { "PushButton1", "PushButton2", "PushButton3" })
+    // "Salir" lies under the gate too: it waits, like the others, for the code.
+    for (const char* button : { "PushButton1", "PushButton2", "PushButton3", "PushButton4" })
         EXPECT_FALSE(s.find<QPushButton>(button)->isEnabled()) << button;
-    EXPECT_TRUE(s.find<QPushButton>("PushButton4")->isEnabled());
     EXPECT_TRUE(s.find<QPushButton>("cmdSiguiente")->isVisible());
     EXPECT_FALSE(s.find<QPushButton>("cmdGuardar")->isVisible());
     EXPECT_FALSE(s.find<QPushButton>("cmdEliminar")->isVisible());

@@ -9,6 +9,7 @@
 #include "support/DriveRoot.h"
 #include "support/TraceFile.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace tpv;
@@ -167,33 +168,46 @@ TEST_F(Records, ScaleCodesAreDigitsUpTo32767)
         EXPECT_FALSE(data::isPrinterCode(bad)) << bad;
 }
 
-TEST(Profiles, EntriesAndTheirIds)
+TEST(Profiles, EntriesShowTheirIds)
 {
     struct Case {
         int id;
         const char* description;
         const char* entry;
     } cases[] = { { 5, "Cocina", "5  Cocina" }, { 12, "Postres", "12 Postres" }, { 123, "Barra", "123Barra" },
-        { 0, "Ninguno", "0  Ninguno" } };
-    for (const auto& c : cases) {
+        { 0, "Ninguno", "0  Ninguno" }, { 1234, "Largo", "1234 Largo" }, { -7, "Baja", "-7 Baja" } };
+    for (const auto& c : cases)
         EXPECT_EQ(data::profileEntry(c.id, c.description), c.entry);
-        EXPECT_EQ(data::profileId(c.entry), c.id) << c.entry;
-    }
-    EXPECT_EQ(data::profileId(data::kNoProfile), 0);
-    EXPECT_EQ(data::profileId("ab Otro"), 0);
+}
 
+TEST(Profiles, RowsWithoutAWholeIdArePassedOverAndTraced)
+{
     test::DriveRoot drives;
     drives.database(test::kBusinessDb,
         { "CREATE TABLE PerfilEnvio (idperfil INT, Descripcion VARCHAR(50))",
-            "INSERT INTO PerfilEnvio VALUES (12, 'Postres'), (1, 'Cocina'), (3, NULL)" });
+            "INSERT INTO PerfilEnvio VALUES (12, 'Postres'), (NULL, 'Sin número'), (1, 'Cocina'), (3, NULL), "
+            "('x', 'Letra'), (2.5, 'Medio'), (1234, 'Largo')" });
+    const test::TraceFile trace(drives.root() / "trace.log");
     data::AppContext context;
     context.cadenaDatos = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane\\tpv\\QRVN001.MDB";
     context.cnDatos.open(context.cadenaDatos);
     const auto profiles = data::readProfiles(context);
-    ASSERT_EQ(profiles.size(), 3u);
-    EXPECT_EQ(profiles[0].id, 12);
-    EXPECT_EQ(profiles[1].description, "Cocina");
-    EXPECT_EQ(profiles[2].description, "");
+    std::vector<std::pair<int, std::string>> read;
+    for (const auto& p : profiles)
+        read.emplace_back(p.id, p.description);
+    EXPECT_EQ(read,
+        (std::vector<std::pair<int, std::string>> { { 12, "Postres" }, { 1, "Cocina" }, { 3, "" }, { 1234, "Largo" } }));
+    trace::close();
+    std::ifstream in(drives.root() / "trace.log");
+    std::vector<std::string> notes;
+    for (std::string line; std::getline(in, line);) {
+        if (const auto at = line.find(" NOTE "); at != std::string::npos)
+            notes.push_back(line.substr(at + 6));
+    }
+    EXPECT_EQ(notes,
+        (std::vector<std::string> { "PerfilEnvio: se omite un perfil cuyo idperfil no es un número entero (nulo)",
+            "PerfilEnvio: se omite un perfil cuyo idperfil no es un número entero (x)",
+            "PerfilEnvio: se omite un perfil cuyo idperfil no es un número entero (2.5)" }));
 }
 
 namespace {

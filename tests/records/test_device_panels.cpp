@@ -3,6 +3,8 @@
 // pseudo-terminals for a serial drawer and a scale.
 #include "platform/hardware/EscPos.h"
 #include "platform/hardware/Ports.h"
+#include "platform/hardware/ScaleReader.h"
+#include "platform/hardware/Sender.h"
 #include "support/PortMapping.h"
 #include "support/PrinterListener.h"
 #include "support/Pty.h"
@@ -159,6 +161,50 @@ TEST_F(DevicePanel, AFailedTryIsReportedAndTheScreenGoesOnAsBefore)
     EXPECT_EQ(s.drives.rows(test::kSystemDb, "SELECT pconfTpv, pconfPuerto FROM pconfig"),
         (std::vector<std::vector<std::string>> { { "1", "\\\\CAJA\\ticket" } }));
     EXPECT_TRUE(report().isEmpty()); // the panel reset
+}
+
+TEST_F(DevicePanel, ALateResultStaysWithTheRecordItWasStartedFor)
+{
+    test::SilentPrinter hung;
+    s.drives.exec(test::kBusinessDb, "INSERT INTO icierre VALUES ('2', 'Comedor', 0)");
+    open("PushButton2");
+    const auto tryPrinterOf = [&](const char* code) {
+        QTest::mouseClick(s.find<QLineEdit>("txtCodTPV"), Qt::LeftButton);
+        enter("txtCodTPV", QString::fromLatin1(code));
+        enter("txtCodImp", QStringLiteral("1"));
+        s.typeInto("txtNomPuerto", hung.address());
+        s.click("cmdProbarImpresora");
+        EXPECT_TRUE(report().startsWith(QStringLiteral("Enviando a"))) << report().toStdString();
+    };
+    // The operator loads another terminal while the printer keeps silent:
+    // what the printer's silence ends in is not written under it.
+    tryPrinterOf("1");
+    s.find<QLineEdit>("txtCodTPV")->clear(); // edited, not reset: the lookup alone
+    enter("txtCodTPV", QStringLiteral("2"));
+    QTest::qWait(hardware::Sender::kTimeoutMs + 700);
+    EXPECT_EQ(s.find<QLabel>("lbNomTPV")->text(), QStringLiteral("Comedor"));
+    EXPECT_TRUE(report().isEmpty()) << report().toStdString();
+
+    // Staying on the terminal, the same silence is reported under it.
+    tryPrinterOf("2");
+    QTRY_VERIFY_WITH_TIMEOUT(!report().startsWith(QStringLiteral("Enviando a")), hardware::Sender::kTimeoutMs + 2000);
+    EXPECT_FALSE(report().isEmpty());
+}
+
+TEST_F(DevicePanel, ALateWeightStaysWithTheScaleItWasAskedFor)
+{
+    PtyDevice silent(PtyDevice::Answer::Nothing);
+    mapping.map(QStringLiteral("COM2"), silent.path());
+    s.drives.exec(test::kSystemDb, "INSERT INTO bascula VALUES (8, 1, 2400, 7, 'p', 2)");
+    open("PushButton3");
+    enter("txtCodBas", QStringLiteral("7"));
+    s.click("cmdLeerPeso");
+    QTRY_COMPARE(silent.received(), QByteArray("\x05"));
+    QTest::mouseClick(s.find<QLineEdit>("txtCodBas"), Qt::LeftButton);
+    enter("txtCodBas", QStringLiteral("8"));
+    QTest::qWait(hardware::ScaleReader::kTimeoutMs + 700);
+    EXPECT_EQ(list("cmbVel")->currentText(), QStringLiteral("2400"));
+    EXPECT_TRUE(report().isEmpty()) << report().toStdString();
 }
 
 TEST_F(DevicePanel, AWeightReadFromTheScaleScreen)

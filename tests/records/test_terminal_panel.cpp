@@ -258,6 +258,30 @@ TEST_F(TerminalPanel, ADisabledProfileListStillStoresItsEntry)
     EXPECT_EQ(configs().front().back(), "12");
 }
 
+TEST_F(TerminalPanel, AProfileOfAnyIdIsKeptAndOneWithoutAnIdPassedOver)
+{
+    // Another program left a profile without an id, and one of four digits.
+    s.drives.exec(test::kBusinessDb, "INSERT INTO PerfilEnvio VALUES (NULL, 'Sin número'), (1234, 'Largo')");
+    s.click("PushButton2"); // the list read again
+    EXPECT_TRUE(s.said().empty());
+    QStringList entries;
+    for (int i = 0; i < list("ComboPerfil")->count(); ++i)
+        entries << list("ComboPerfil")->itemText(i);
+    EXPECT_EQ(entries,
+        (QStringList { "0   Ninguno", "1  Cocina", "2  Barra y cocina", "12 Postres", "1234 Largo" }));
+
+    enter("txtCodTPV", QStringLiteral("5"));
+    enter("txtCodImp", QStringLiteral("1"));
+    enter("txtNomPuerto", QStringLiteral("COM1"));
+    list("cmbIdioma")->setCurrentIndex(0);
+    list("ComboPerfil")->setCurrentIndex(4);
+    s.click("cmdGuardar");
+    EXPECT_TRUE(s.said().empty());
+    EXPECT_EQ(configs().back().back(), "1234");
+    enter("txtCodTPV", QStringLiteral("5"));
+    EXPECT_EQ(list("ComboPerfil")->currentText(), QStringLiteral("1234 Largo"));
+}
+
 TEST_F(TerminalPanel, MissingDataIsAskedForInOrder)
 {
     // A stored row with no port name and a drawer on a serial port: the

@@ -1,4 +1,5 @@
 // Keyboard and accessibility: names for every field, the tab order.
+#include "support/PortMapping.h"
 #include "support/Unlocked.h"
 
 #include <QAbstractButton>
@@ -30,13 +31,48 @@ TEST(Accessibility, EveryFieldHasAName)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(s.find<QWidget>("txacceso"))->text(QAccessible::Name),
         QStringLiteral("Password de acceso:"));
     // The controls without a label of their own.
-    const std::pair<const char*, const char*> named[] = { { "cmbServidorsSQL", "Servidores SQL disponibles" },
-        { "conn", "Conexión" }, { "server", "Servidor" }, { "catalog", "Catálogo" } };
-    for (const auto& [object, name] : named) {
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(s.find<QWidget>(object))->text(QAccessible::Name),
-            QString::fromUtf8(name))
-            << object;
-    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(s.find<QWidget>("cmbServidorsSQL"))->text(QAccessible::Name),
+        QStringLiteral("Servidores SQL disponibles"));
+}
+
+TEST(Accessibility, LabelsThatShowAValueReadTheValueAndSayWhatItIs)
+{
+    test::Started s([](test::DriveRoot& d) { d.exec(test::kBusinessDb, "INSERT INTO icierre VALUES ('1', 'Barra', 0)"); });
+    s.drives.exec(test::kSystemDb, "INSERT INTO bascula VALUES (7, 2, 9600, 8, 'n', 1)");
+    const auto read = [&](const char* object) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(s.find<QWidget>(object));
+        return std::pair { accessible->text(QAccessible::Name), accessible->text(QAccessible::Description) };
+    };
+    s.typeCode(QStringLiteral("kotw3"));
+    s.click("cmdSiguiente");
+    // The status bar: the engine, server and catalogue confirmed.
+    EXPECT_EQ(read("conn"), std::pair(QStringLiteral("0 - Access"), QStringLiteral("Conexión")));
+    EXPECT_EQ(read("server"), std::pair(QString(), QStringLiteral("Servidor")));
+    EXPECT_EQ(read("catalog"), std::pair(QString(), QStringLiteral("Catálogo")));
+
+    // The result line of a trial: what it says.
+    s.click("PushButton2");
+    s.typeInto("txtCodTPV", QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    s.typeInto("txtCodImp", QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    s.typeInto("txtNomPuerto", QStringLiteral("\\\\CAJA\\ticket"));
+    s.click("cmdProbarImpresora");
+    const auto [result, role] = read("lbPruebaTPV");
+    EXPECT_TRUE(result.startsWith(QStringLiteral("No se reconoce el puerto"))) << result.toStdString();
+    EXPECT_EQ(role, QStringLiteral("Resultado de la prueba"));
+
+    s.click("PushButton3");
+    s.typeInto("txtCodBas", QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // COM 4 names a device that is not there: the reading says so.
+    test::PortMapping mapping;
+    mapping.map(QStringLiteral("COM4"), (s.drives.root() / "ttyMissing").c_str());
+    s.find<QComboBox>("cmbCOM")->setCurrentIndex(3);
+    s.click("cmdLeerPeso");
+    QTRY_VERIFY_WITH_TIMEOUT(!read("lbPruebaBascula").first.endsWith(QStringLiteral("...")), 5000);
+    EXPECT_FALSE(read("lbPruebaBascula").first.isEmpty());
+    EXPECT_EQ(read("lbPruebaBascula").second, QStringLiteral("Resultado de la prueba"));
 }
 
 TEST(Accessibility, TheTabOrderFollowsTheReadingOrder)

@@ -120,7 +120,7 @@ TEST(Gate, NoKeyFromTheLockedWindowReachesWhatTheGateCovers)
     test::Started s;
     const auto systemDb = s.drives.path(test::kSystemDb);
     const std::string before = fileBytes(systemDb);
-    const QSet<QString> reachable { "txacceso", "btaceptar", "PushButton4" };
+    const QSet<QString> reachable { "txacceso", "btaceptar" };
     for (const auto& keys : keySequences()) {
         test::Started run;
         std::string typed;
@@ -132,8 +132,9 @@ TEST(Gate, NoKeyFromTheLockedWindowReachesWhatTheGateCovers)
             }
         }
         SCOPED_TRACE(typed);
-        // "Salir" may have closed the window; what it shows is judged all the same.
+        // "Salir" is covered too: no key ends the program.
         QWidget* window = run.start->window.get();
+        EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(run.find<QGroupBox>("frame_acceso")->isVisibleTo(window));
         for (const char* button : { "PushButton1", "PushButton2", "PushButton3" })
             EXPECT_FALSE(run.find<QPushButton>(button)->isEnabled()) << button;

@@ -50,7 +50,8 @@ void expectState(test::Started& s, State state, const std::string& how)
     EXPECT_EQ(s.find<QPushButton>("cmdSiguiente")->isVisible(), state <= State::Connection);
     for (const char* button : { "PushButton1", "PushButton2", "PushButton3" })
         EXPECT_EQ(s.find<QPushButton>(button)->isEnabled(), state >= State::Ready) << button;
-    EXPECT_TRUE(s.find<QPushButton>("PushButton4")->isEnabled());
+    // "Salir" works in every state but Locked, where the gate covers it.
+    EXPECT_EQ(s.find<QPushButton>("PushButton4")->isEnabled(), state != State::Locked);
     for (const char* button : { "cmdGuardar", "cmdEliminar" }) {
         EXPECT_EQ(s.find<QPushButton>(button)->isVisible(), record) << button;
         if (record) {
@@ -105,12 +106,20 @@ TEST(Navigation, StatesReachedFromEveryStateAndButton)
 TEST(Navigation, SalirClosesInEveryStateButLocked)
 {
     {
-        // Locked: the access panel lies over the button.
+        // Locked: the access panel lies over the button, which waits for
+        // the code; the window's own close button still ends the program.
         test::Started s;
         auto* salir = s.find<QPushButton>("PushButton4");
-        QWidget* atButton = s.start->window->centralWidget()->childAt(salir->geometry().center());
+        QWidget* area = s.find<QWidget>("centralwidget");
+        QWidget* atButton = area->childAt(salir->mapTo(area, salir->rect().center()));
         EXPECT_TRUE(
             atButton == s.find<QWidget>("frame_acceso") || s.find<QWidget>("frame_acceso")->isAncestorOf(atButton));
+        EXPECT_FALSE(salir->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(s.start->window->isVisible());
+        EXPECT_TRUE(s.find<QLineEdit>("txacceso")->text().isEmpty());
+        s.start->window->close();
+        EXPECT_FALSE(s.start->window->isVisible());
     }
     for (State state : { State::Connection, State::Ready, State::Printers, State::Terminals, State::Scales }) {
         test::Started s;

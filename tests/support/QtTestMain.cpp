@@ -1,3 +1,5 @@
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication application(argc, argv);
+    // The program's names, language and keyboard conventions, as it sets them.
+    tpv::ui::configureApplication(application);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

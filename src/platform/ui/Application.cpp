@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/Events.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +15,7 @@ bool configureApplication(QCoreApplication& application)
     QCoreApplication::setApplicationName(QStringLiteral("tpvconf"));
     // The display name is left unset: the window manager would be shown it
     // after every window's own title.
+    installKeyboardRules();
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
     QLocale::setDefault(spanish);
     auto* translator = new QTranslator(&application);

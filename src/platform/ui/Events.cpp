@@ -2,6 +2,8 @@
 
 #include "platform/ui/Host.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -106,10 +108,62 @@ void onMouseClick(QWidget* widget, std::function<void()> handler)
         std::move(handler), false);
 }
 
-void enterPressesButtons(QWidget* root)
+namespace {
+
+class KeyboardRules final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The first widget a key reaches is the one it is typed in: each
+        // rule takes the key there, so it never travels further up.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::KeyPress || !widget)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (isEnter(key) && modifiers == Qt::NoModifier) {
+            auto* button = qobject_cast<QPushButton*>(widget);
+            if (!button || !button->isEnabled())
+                return false;
+            guarded([button] { button->click(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+            openContextMenu(widget);
+            return true;
+        }
+        // A mnemonic whose control is disabled (or that names none) reaches
+        // the focused field as Alt and a character: swallowed, so that it
+        // never types. AltGr compositions (@, €) arrive without Alt.
+        if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !key->text().isEmpty()
+            && key->text().at(0).isPrint())
+            return true;
+        return false;
+    }
+
+private:
+    static void openContextMenu(QWidget* widget)
+    {
+        // Where a caret is, the menu opens there; elsewhere at the middle.
+        const QVariant caret = widget->inputMethodQuery(Qt::ImCursorRectangle);
+        const QPoint at = caret.isValid() && !caret.toRect().isNull() ? caret.toRect().center() : widget->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &menu);
+    }
+};
+
+} // namespace
+
+void installKeyboardRules()
 {
-    for (QPushButton* button : root->findChildren<QPushButton*>())
-        button->setAutoDefault(true);
+    static KeyboardRules* installed = nullptr;
+    if (installed)
+        return;
+    installed = new KeyboardRules(qApp);
+    qApp->installEventFilter(installed);
 }
 
 void onFocusIn(QWidget* widget, std::function<void()> handler)

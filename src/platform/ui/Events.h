@@ -27,9 +27,14 @@ void onMousePress(QWidget* widget, std::function<void()> handler);
 /// A mouse click (button released over the widget).
 void onMouseClick(QWidget* widget, std::function<void()> handler);
 
-/// Enter on a focused push button under root presses it, as a click does
-/// (Qt leaves that to dialogs only).
-void enterPressesButtons(QWidget* root);
+/// The keyboard conventions of every window and dialog of the program,
+/// installed once on the application:
+/// - Enter on a focused push button presses it, as a click does;
+/// - Shift+F10 opens the context menu of the focused control, as the Menu
+///   key does;
+/// - Alt and a character that no enabled control's mnemonic takes does
+///   nothing: it never types the character where the focus is.
+void installKeyboardRules();
 
 void onFocusIn(QWidget* widget, std::function<void()> handler);
 void onFocusOut(QWidget* widget, std::function<void()> handler);

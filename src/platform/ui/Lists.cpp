@@ -1,9 +1,12 @@
 #include "platform/ui/Lists.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace tpv::ui {
 
@@ -12,6 +15,18 @@ void fillList(QComboBox* list, const QStringList& entries, int selection)
     list->clear();
     list->addItems(entries);
     list->setCurrentIndex(selection);
+}
+
+void fitListToEntries(QComboBox* list, int characters)
+{
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(characters);
+    QAbstractItemView* view = list->view();
+    const int widest = view->sizeHintForColumn(0) + 2 * view->frameWidth()
+        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const QScreen* screen = list->screen();
+    const int room = screen ? screen->availableGeometry().width() : widest;
+    view->setMinimumWidth(std::min(widest, room));
 }
 
 void fitToDigits(QLineEdit* field, int digits)
