@@ -272,7 +272,12 @@ void MainWindow::fitToScreen()
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
         outer.bottom() - inner.bottom());
     const QSize room = available.size().shrunkBy(frame);
-    resize(size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+    QSize wanted = size();
+    // Cut short, the working area scrolls down: room for its scroll bar,
+    // so that it need not scroll sideways as well.
+    if (wanted.height() > room.height())
+        wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    resize(wanted.boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
     QRect placed = frameGeometry();
     placed.moveRight(std::min(placed.right(), available.right()));
     placed.moveBottom(std::min(placed.bottom(), available.bottom()));

@@ -50,8 +50,9 @@ TEST(Accessibility, LabelsThatShowAValueReadTheValueAndSayWhatItIs)
     EXPECT_EQ(read("server"), std::pair(QString(), QStringLiteral("Servidor")));
     EXPECT_EQ(read("catalog"), std::pair(QString(), QStringLiteral("Catálogo")));
 
-    // The result line of a trial: what it says.
+    // The result line of a trial: what it says, and nothing before a trial.
     s.click("PushButton2");
+    EXPECT_EQ(read("lbPruebaTPV"), std::pair(QString(), QStringLiteral("Resultado de la prueba")));
     s.typeInto("txtCodTPV", QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     s.typeInto("txtCodImp", QStringLiteral("1"));

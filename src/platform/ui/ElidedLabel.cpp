@@ -1,5 +1,6 @@
 #include "platform/ui/ElidedLabel.h"
 
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
@@ -7,10 +8,43 @@
 #include <algorithm>
 
 namespace tpv::ui {
+namespace {
+
+/// What a screen reader is told of the label: its value as its name, empty
+/// when it shows nothing (Qt would name an empty label after the panel it
+/// lies in), and what the value is as its description.
+class Accessible final : public QAccessibleWidget {
+public:
+    explicit Accessible(QWidget* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(ElidedLabel::staticMetaObject.className()) && object && object->isWidgetType())
+        return new Accessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 ElidedLabel::ElidedLabel(QWidget* parent)
     : QLabel(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    (void)installed;
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
 }
