@@ -166,6 +166,7 @@ TEST(Layouts, ALongValueNeverWidensTheWindow)
     });
     s.start->window->restoreWindowGeometry();
     s.openPanel("PushButton2");
+    QApplication::processEvents();
     const QSize before = s.start->window->size();
     const int areaBefore = s.find<QWidget>("centralwidget")->width();
     s.typeInto("txtCodTPV", QStringLiteral("2"));
