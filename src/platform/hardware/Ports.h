@@ -25,20 +25,20 @@ void mapPort(const QString& key, const QString& device);
 /// Whether there is a device to open at that path (a character device).
 bool deviceExists(const QString& device);
 
+/// The raw port of network receipt printers.
+constexpr quint16 kPrinterPort = 9100;
+
 /// Where the bytes for a printer or a drawer go.
 struct Destination {
     enum class Kind { Device, Network };
     Kind kind = Kind::Device;
     QString device; // a device
     QString host; // a network printer
-    quint16 port = 9100;
+    quint16 port = kPrinterPort;
     /// How a report names it: "COM3 (/dev/ttyS2)", "/dev/usb/lp0",
     /// "192.168.1.50:9100".
     QString label;
 };
-
-/// The raw port of network receipt printers.
-constexpr quint16 kPrinterPort = 9100;
 
 /// Where what was typed as a printer's port leads: a port name, a device
 /// path or host[:port]; otherwise why it leads nowhere.

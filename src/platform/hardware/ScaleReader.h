@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hardware/Sender.h"
+#include "platform/hardware/SerialLine.h"
 
 #include <QByteArray>
 #include <QObject>
