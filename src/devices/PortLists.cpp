@@ -1,13 +1,13 @@
-#include "records/PortLists.h"
+#include "devices/PortLists.h"
 
 #include "platform/hardware/Ports.h"
 #include "platform/ui/Host.h"
-#include "records/PortsDialog.h"
+#include "devices/PortsDialog.h"
 
 #include <QComboBox>
 #include <QPalette>
 
-namespace tpv::records {
+namespace tpv::devices {
 
 void markAbsentPorts(QComboBox* list)
 {
@@ -33,4 +33,4 @@ void editPorts(QComboBox* list)
         markAbsentPorts(list);
 }
 
-} // namespace tpv::records
+} // namespace tpv::devices

@@ -2,7 +2,7 @@
 
 class QComboBox;
 
-namespace tpv::records {
+namespace tpv::devices {
 
 /// Marks the entries of a list of port names ("COM 1", "com3") whose device
 /// is not on this machine: greyed, with a tooltip that says why. No entry
@@ -13,4 +13,4 @@ void markAbsentPorts(QComboBox* list);
 /// list is marked again.
 void editPorts(QComboBox* list);
 
-} // namespace tpv::records
+} // namespace tpv::devices

@@ -1,4 +1,4 @@
-#include "records/PortsDialog.h"
+#include "devices/PortsDialog.h"
 
 #include "platform/hardware/Ports.h"
 #include "platform/ui/Host.h"
@@ -11,19 +11,19 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 
-namespace tpv::records {
+namespace tpv::devices {
 
 PortsDialog::PortsDialog(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::PortsDialog>())
 {
     m_ui->setupUi(this);
-    m_ui->botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
-    m_ui->botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    m_ui->botones->button(QDialogButtonBox::RestoreDefaults)->setText(QStringLiteral("Valores de siempre"));
-    connect(m_ui->botones, &QDialogButtonBox::accepted, this, &PortsDialog::accept);
-    connect(m_ui->botones, &QDialogButtonBox::rejected, this, &PortsDialog::reject);
-    connect(m_ui->botones->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    m_ui->buttons->button(QDialogButtonBox::RestoreDefaults)->setText(QStringLiteral("Valores de siempre"));
+    connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &PortsDialog::accept);
+    connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &PortsDialog::reject);
+    connect(m_ui->buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
         &PortsDialog::restoreDefaults);
     listFoundPorts();
     buildMapping();
@@ -33,7 +33,7 @@ PortsDialog::~PortsDialog() = default;
 
 void PortsDialog::listFoundPorts()
 {
-    QTableWidget* table = m_ui->tblEncontrados;
+    QTableWidget* table = m_ui->foundPorts;
     table->setColumnCount(4);
     table->setHorizontalHeaderLabels({ QStringLiteral("Dispositivo"), QStringLiteral("Descripción"),
         QStringLiteral("Fabricante"), QStringLiteral("Número de serie") });
@@ -60,7 +60,7 @@ void PortsDialog::buildMapping()
         const QString& key = keys[i];
         auto* name = new QLabel(key, this);
         auto* device = new QComboBox(this);
-        device->setObjectName(QStringLiteral("cmb") + key);
+        device->setObjectName(QStringLiteral("device") + key);
         device->setEditable(true);
         device->setInsertPolicy(QComboBox::NoInsert);
         // Wide enough for a device by its id (/dev/serial/by-id/...).
@@ -74,33 +74,24 @@ void PortsDialog::buildMapping()
         device->lineEdit()->setAccessibleName(QStringLiteral("Dispositivo de ") + key);
         name->setBuddy(device);
         auto* presence = new QLabel(this);
-        presence->setObjectName(QStringLiteral("lb") + key);
+        presence->setObjectName(QStringLiteral("presence") + key);
         // Two columns of ports: COM on the left, LPT on the right.
         const int column = key.startsWith(QLatin1String("LPT")) ? 3 : 0;
         const int row = key.startsWith(QLatin1String("LPT")) ? i - 9 : i;
-        m_ui->mapa->addWidget(name, row, column);
-        m_ui->mapa->addWidget(device, row, column + 1);
-        m_ui->mapa->addWidget(presence, row, column + 2);
+        m_ui->mapping->addWidget(name, row, column);
+        m_ui->mapping->addWidget(device, row, column + 1);
+        m_ui->mapping->addWidget(presence, row, column + 2);
         m_rows.push_back({ key, device, presence });
         connect(device, &QComboBox::currentTextChanged, this, [this, key] { showPresence(key); });
         showPresence(key);
     }
     // The keyboard goes down the COM ports, then the LPT ones.
-    QWidget* previous = m_ui->tblEncontrados;
+    QWidget* previous = m_ui->foundPorts;
     for (const Row& row : m_rows) {
         setTabOrder(previous, row.device);
         previous = row.device;
     }
-    setTabOrder(previous, m_ui->botones);
-}
-
-QComboBox* PortsDialog::deviceField(const QString& key) const
-{
-    for (const Row& row : m_rows) {
-        if (row.key == key)
-            return row.device;
-    }
-    return nullptr;
+    setTabOrder(previous, m_ui->buttons);
 }
 
 void PortsDialog::showPresence(const QString& key)
@@ -139,4 +130,4 @@ void PortsDialog::accept()
     QDialog::accept();
 }
 
-} // namespace tpv::records
+} // namespace tpv::devices

@@ -10,7 +10,7 @@ namespace Ui {
 class PortsDialog;
 }
 
-namespace tpv::records {
+namespace tpv::devices {
 
 /// "Puertos": the serial ports this machine has, and the device each port
 /// name of the records (COM1 to COM9, LPT1 to LPT3) stands for. Accepted,
@@ -22,9 +22,6 @@ class PortsDialog final : public QDialog {
 public:
     explicit PortsDialog(QWidget* parent = nullptr);
     ~PortsDialog() override;
-
-    /// The device field of a port name ("COM3").
-    QComboBox* deviceField(const QString& key) const;
 
     void accept() override;
 
@@ -44,4 +41,4 @@ private:
     std::vector<Row> m_rows;
 };
 
-} // namespace tpv::records
+} // namespace tpv::devices
