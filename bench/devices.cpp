@@ -90,8 +90,8 @@ int main(int argc, char** argv)
         ->setText(QStringLiteral("127.0.0.1:%1").arg(printer.serverPort()));
     std::vector<double> ticket;
     for (int i = 0; i < runs; ++i)
-        ticket.push_back(clickToReport(terminal.findChild<QPushButton*>(QStringLiteral("cmdProbarImpresora")),
-            terminal.findChild<QLabel*>(QStringLiteral("lbPruebaTPV")), QStringLiteral("Enviado:")));
+        ticket.push_back(clickToReport(terminal.findChild<QPushButton*>(QStringLiteral("tryPrinterButton")),
+            terminal.findChild<QLabel*>(QStringLiteral("terminalTrialResult")), QStringLiteral("Enviado:")));
 
     // A scale on COM2 that answers at once, at 9600 bauds.
     int master = -1, slave = -1;
@@ -126,8 +126,8 @@ int main(int argc, char** argv)
         panel.findChild<QComboBox*>(QString::fromLatin1(list))->setCurrentText(QString::fromLatin1(value));
     std::vector<double> weight;
     for (int i = 0; i < runs; ++i)
-        weight.push_back(clickToReport(panel.findChild<QPushButton*>(QStringLiteral("cmdLeerPeso")),
-            panel.findChild<QLabel*>(QStringLiteral("lbPruebaBascula")), QStringLiteral("Peso:")));
+        weight.push_back(clickToReport(panel.findChild<QPushButton*>(QStringLiteral("readWeightButton")),
+            panel.findChild<QLabel*>(QStringLiteral("scaleTrialResult")), QStringLiteral("Peso:")));
     stop = true;
     scale.join();
     ::close(slave);

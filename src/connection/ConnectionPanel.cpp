@@ -29,7 +29,7 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
         m_ui->cmbConn, [] {}, false);
 
     ui::onEnter(m_ui->txtServSQL, [this] { m_ui->txtCatalogo->setFocus(); });
-    connect(m_ui->txtCatalogo, &QLineEdit::textChanged, this, &ConnectionPanel::aplicarCatalogo);
+    connect(m_ui->txtCatalogo, &QLineEdit::textChanged, this, &ConnectionPanel::applyCatalogue);
     ui::onMouseClick(m_ui->txtCatalogo, [this] {
         if (m_ui->txtServSQL->text().isEmpty())
             m_ui->txtServSQL->setFocus();
@@ -91,10 +91,10 @@ void ConnectionPanel::showEngine(const data::EngineReading& reading)
         m_ui->txtCatalogo->setText(QString::fromStdString(m_context->catalogoSQL));
     // Setting the text it already had changes nothing: the rule runs on
     // the loaded value all the same.
-    aplicarCatalogo();
+    applyCatalogue();
 }
 
-void ConnectionPanel::aplicarCatalogo()
+void ConnectionPanel::applyCatalogue()
 {
     m_ui->cmdprobarCon->setEnabled(!m_ui->txtCatalogo->text().isEmpty());
 }

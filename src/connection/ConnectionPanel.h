@@ -64,7 +64,7 @@ public:
 
 private:
     /// ".." is offered only while there is a catalogue to test.
-    void aplicarCatalogo();
+    void applyCatalogue();
 
     std::unique_ptr<Ui::ConnectionPanel> m_ui;
     data::AppContext* m_context = nullptr;

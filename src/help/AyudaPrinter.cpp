@@ -79,7 +79,7 @@ void AyudaPrinter::sortBy(int column)
     m_ui->gayu->setCurrentIndex(m_model->index(0, column));
 }
 
-std::optional<QString> elegirImpresora(QWidget* parent, const QString& modoAyuda, const QString& prefix)
+std::optional<QString> choosePrinter(QWidget* parent, const QString& modoAyuda, const QString& prefix)
 {
     AyudaPrinter window(parent);
     if (window.activar(modoAyuda, prefix) == AyudaPrinter::Listed::None)

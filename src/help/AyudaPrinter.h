@@ -58,6 +58,6 @@ private:
 /// Opens the compatible-printers window modally with a search mode ("0"
 /// by code, "1" by description) and the text the operator already typed,
 /// and returns the code chosen, or nothing when none was.
-std::optional<QString> elegirImpresora(QWidget* parent, const QString& modoAyuda, const QString& prefix);
+std::optional<QString> choosePrinter(QWidget* parent, const QString& modoAyuda, const QString& prefix);
 
 } // namespace tpv::help

@@ -93,7 +93,7 @@ void PrinterPanel::takeChosen(const QString& impresoraElegida)
 
 void PrinterPanel::helpByCode()
 {
-    if (const auto impresoraElegida = help::elegirImpresora(this, QStringLiteral("0"), m_ui->txtCod->text())) {
+    if (const auto impresoraElegida = help::choosePrinter(this, QStringLiteral("0"), m_ui->txtCod->text())) {
         takeChosen(*impresoraElegida);
         return;
     }
@@ -104,7 +104,7 @@ void PrinterPanel::helpByCode()
 void PrinterPanel::helpByDescription()
 {
     if (const auto impresoraElegida
-        = help::elegirImpresora(this, QStringLiteral("1"), m_ui->txtDes->text().toUpper())) {
+        = help::choosePrinter(this, QStringLiteral("1"), m_ui->txtDes->text().toUpper())) {
         // The chosen printer's own description and type replace what was typed.
         takeChosen(*impresoraElegida);
         return;

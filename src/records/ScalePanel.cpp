@@ -6,7 +6,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Lists.h"
-#include "records/PortLists.h"
+#include "devices/PortLists.h"
 #include "ui_ScalePanel.h"
 
 #include <QPushButton>
@@ -49,13 +49,13 @@ ScalePanel::ScalePanel(QWidget* parent)
     m_reader = new hardware::ScaleReader(this);
     // A reading belongs to the scale it was started for: one that comes
     // after another scale was loaded, or the panel reset, is dropped.
-    connect(m_reader, &hardware::ScaleReader::finished, m_ui->lbPruebaBascula, [this](bool, const QString& report) {
+    connect(m_reader, &hardware::ScaleReader::finished, m_ui->scaleTrialResult, [this](bool, const QString& report) {
         if (m_readingRecord == m_record)
-            m_ui->lbPruebaBascula->setText(report);
+            m_ui->scaleTrialResult->setText(report);
     });
-    connect(m_ui->cmdLeerPeso, &QPushButton::clicked, this, [this] { ui::guarded([this] { leerPeso(); }); });
-    connect(m_ui->cmdPuertosBascula, &QPushButton::clicked, this,
-        [this] { ui::guarded([this] { editPorts(m_ui->cmbCOM); }); });
+    connect(m_ui->readWeightButton, &QPushButton::clicked, this, [this] { ui::guarded([this] { readWeight(); }); });
+    connect(m_ui->scalePortsButton, &QPushButton::clicked, this,
+        [this] { ui::guarded([this] { devices::editPorts(m_ui->cmbCOM); }); });
     for (QComboBox* list : { m_ui->cmbCOM, m_ui->cmbVel, m_ui->cmbNBits, m_ui->cmbParidad, m_ui->cmbBitsPar })
         connect(list, &QComboBox::currentIndexChanged, this, &ScalePanel::updateTestButtons);
     updateTestButtons();
@@ -72,7 +72,7 @@ void ScalePanel::limpiar_bascula()
     Cargar_cmbNBits();
     Cargar_cmbParidad();
     Cargar_cmbBitsPar();
-    m_ui->lbPruebaBascula->clear();
+    m_ui->scaleTrialResult->clear();
     updateTestButtons();
 }
 
@@ -82,7 +82,7 @@ void ScalePanel::Cargar_cmbCOM()
     for (int n = 1; n <= 4; ++n)
         ports << QStringLiteral("COM %1").arg(n);
     ui::fillList(m_ui->cmbCOM, ports);
-    markAbsentPorts(m_ui->cmbCOM);
+    devices::markAbsentPorts(m_ui->cmbCOM);
 }
 
 void ScalePanel::Cargar_cmbVel()
@@ -127,7 +127,7 @@ void ScalePanel::startAfresh()
 void ScalePanel::lookUp()
 {
     ++m_record;
-    m_ui->lbPruebaBascula->clear();
+    m_ui->scaleTrialResult->clear();
     const auto code = data::scaleCode(m_ui->txtCodBas->text().toStdString());
     if (!code) {
         tell(QStringLiteral("Código de báscula no válido"));
@@ -208,10 +208,10 @@ void ScalePanel::updateTestButtons()
     bool complete = true;
     for (QComboBox* list : { m_ui->cmbCOM, m_ui->cmbVel, m_ui->cmbNBits, m_ui->cmbParidad, m_ui->cmbBitsPar })
         complete = complete && list->currentIndex() >= 0;
-    m_ui->cmdLeerPeso->setEnabled(complete);
+    m_ui->readWeightButton->setEnabled(complete);
 }
 
-void ScalePanel::leerPeso()
+void ScalePanel::readWeight()
 {
     // One reading at a time; the button stays enabled so that the keyboard
     // focus stays on it.
@@ -226,7 +226,7 @@ void ScalePanel::leerPeso()
     settings.parity = parities[std::clamp(m_ui->cmbParidad->currentIndex(), 0, 4)];
     settings.stopBits = m_ui->cmbBitsPar->currentText().toInt();
     const auto port = hardware::portDestination(hardware::portKey(m_ui->cmbCOM->currentText()));
-    m_ui->lbPruebaBascula->setText(QStringLiteral("Leyendo %1...").arg(port.label));
+    m_ui->scaleTrialResult->setText(QStringLiteral("Leyendo %1...").arg(port.label));
     m_readingRecord = m_record;
     m_reader->read(port.device, port.label, settings);
 }

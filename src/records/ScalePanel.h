@@ -52,7 +52,7 @@ private:
 
     /// "Leer peso": the scale asked for its weight with the values on the
     /// screen.
-    void leerPeso();
+    void readWeight();
     /// "Leer peso" is enabled when the five lists show a value.
     void updateTestButtons();
 

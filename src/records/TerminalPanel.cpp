@@ -8,7 +8,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Lists.h"
-#include "records/PortLists.h"
+#include "devices/PortLists.h"
 #include "ui_TerminalPanel.h"
 
 #include <QDateTime>
@@ -73,18 +73,18 @@ TerminalPanel::TerminalPanel(QWidget* parent)
     m_sender = new hardware::Sender(this);
     // A result belongs to the record it was started for: one that comes
     // after another terminal was loaded, or the panel reset, is dropped.
-    connect(m_sender, &hardware::Sender::finished, m_ui->lbPruebaTPV, [this](bool, const QString& report) {
+    connect(m_sender, &hardware::Sender::finished, m_ui->terminalTrialResult, [this](bool, const QString& report) {
         if (m_trialRecord == m_record)
-            m_ui->lbPruebaTPV->setText(report);
+            m_ui->terminalTrialResult->setText(report);
     });
     const auto handle = [this](QPushButton* button, void (TerminalPanel::*handler)()) {
         connect(button, &QPushButton::clicked, this,
             [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
     };
-    handle(m_ui->cmdProbarImpresora, &TerminalPanel::probarImpresora);
-    handle(m_ui->cmdAbrirCajon, &TerminalPanel::abrirCajon);
-    connect(m_ui->cmdPuertosTPV, &QPushButton::clicked, this,
-        [this] { ui::guarded([this] { editPorts(m_ui->cmbCajPuerto); }); });
+    handle(m_ui->tryPrinterButton, &TerminalPanel::tryPrinter);
+    handle(m_ui->openDrawerButton, &TerminalPanel::openDrawer);
+    connect(m_ui->terminalPortsButton, &QPushButton::clicked, this,
+        [this] { ui::guarded([this] { devices::editPorts(m_ui->cmbCajPuerto); }); });
     connect(m_ui->txtNomPuerto, &QLineEdit::textChanged, this, &TerminalPanel::updateTestButtons);
     connect(m_ui->cmbCajon, &QComboBox::currentIndexChanged, this, &TerminalPanel::updateTestButtons);
     connect(m_ui->cmbCajPuerto, &QComboBox::currentIndexChanged, this, &TerminalPanel::updateTestButtons);
@@ -117,7 +117,7 @@ void TerminalPanel::limpiar_terminal()
     m_ui->cmbCajon->setEnabled(false);
     Cargar_cmbCajPuerto();
     m_ui->cmbCajPuerto->setEnabled(false);
-    m_ui->lbPruebaTPV->clear();
+    m_ui->terminalTrialResult->clear();
     updateTestButtons();
     disableCommands();
     for (QCheckBox* option : { m_ui->logo, m_ui->siempre, m_ui->siempre2, m_ui->suprimir, m_ui->agrupar })
@@ -145,7 +145,7 @@ void TerminalPanel::Cargar_cmbCajPuerto()
     for (int i = 1; i <= 9; ++i)
         ports << QStringLiteral("com%1").arg(i);
     ui::fillList(m_ui->cmbCajPuerto, ports, 0);
-    markAbsentPorts(m_ui->cmbCajPuerto);
+    devices::markAbsentPorts(m_ui->cmbCajPuerto);
 }
 
 void TerminalPanel::Cargar_cmbIdioma()
@@ -177,7 +177,7 @@ void TerminalPanel::lookUp()
     if (!code)
         return;
     ++m_record;
-    m_ui->lbPruebaTPV->clear();
+    m_ui->terminalTrialResult->clear();
     const auto terminal = data::findRegisteredTerminal(context(), *code);
     if (!terminal) {
         tell(QStringLiteral("El TPV no está registrado"));
@@ -245,7 +245,7 @@ void TerminalPanel::lookUpPrinter()
 
 void TerminalPanel::helpByCode()
 {
-    if (const auto impresoraElegida = help::elegirImpresora(this, QStringLiteral("0"), m_ui->txtCodImp->text())) {
+    if (const auto impresoraElegida = help::choosePrinter(this, QStringLiteral("0"), m_ui->txtCodImp->text())) {
         m_ui->txtCodImp->setText(*impresoraElegida);
         // A code longer than the field would name another printer.
         if (m_ui->txtCodImp->text() == *impresoraElegida) {
@@ -323,13 +323,13 @@ void TerminalPanel::updateTestButtons()
 {
     const bool port = !m_ui->txtNomPuerto->text().trimmed().isEmpty();
     const int drawer = m_ui->cmbCajon->currentIndex();
-    m_ui->cmdProbarImpresora->setEnabled(port);
-    m_ui->cmdAbrirCajon->setEnabled(port
+    m_ui->tryPrinterButton->setEnabled(port);
+    m_ui->openDrawerButton->setEnabled(port
         && (drawer == kDrawerThroughPrinter
             || (drawer == kDrawerOnSerialPort && m_ui->cmbCajPuerto->currentIndex() >= 0)));
 }
 
-void TerminalPanel::probarImpresora()
+void TerminalPanel::tryPrinter()
 {
     // One send at a time; the button stays enabled so that the keyboard
     // focus stays on it.
@@ -337,7 +337,7 @@ void TerminalPanel::probarImpresora()
         return;
     const auto destination = hardware::destinationOf(m_ui->txtNomPuerto->text());
     if (const auto* why = std::get_if<QString>(&destination)) {
-        m_ui->lbPruebaTPV->setText(*why);
+        m_ui->terminalTrialResult->setText(*why);
         return;
     }
     const auto& to = std::get<hardware::Destination>(destination);
@@ -349,12 +349,12 @@ void TerminalPanel::probarImpresora()
     ticket.printer = joined(m_ui->txtCodImp->text(), m_ui->lbDesImp->text());
     ticket.port = to.label;
     ticket.when = QDateTime::currentDateTime();
-    m_ui->lbPruebaTPV->setText(QStringLiteral("Enviando a %1...").arg(to.label));
+    m_ui->terminalTrialResult->setText(QStringLiteral("Enviando a %1...").arg(to.label));
     m_trialRecord = m_record;
     m_sender->send(to, hardware::escpos::testTicket(ticket));
 }
 
-void TerminalPanel::abrirCajon()
+void TerminalPanel::openDrawer()
 {
     if (m_sender->busy())
         return;
@@ -364,12 +364,12 @@ void TerminalPanel::abrirCajon()
     } else {
         const auto destination = hardware::destinationOf(m_ui->txtNomPuerto->text());
         if (const auto* why = std::get_if<QString>(&destination)) {
-            m_ui->lbPruebaTPV->setText(*why);
+            m_ui->terminalTrialResult->setText(*why);
             return;
         }
         to = std::get<hardware::Destination>(destination);
     }
-    m_ui->lbPruebaTPV->setText(QStringLiteral("Enviando a %1...").arg(to.label));
+    m_ui->terminalTrialResult->setText(QStringLiteral("Enviando a %1...").arg(to.label));
     m_trialRecord = m_record;
     m_sender->send(to, hardware::escpos::drawerPulse());
 }

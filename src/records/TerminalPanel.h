@@ -58,10 +58,10 @@ private:
     std::optional<std::string> typedCode();
 
     /// "Probar impresora": a test ticket to the port typed.
-    void probarImpresora();
+    void tryPrinter();
     /// "Abrir cajón": the drawer pulse, through the printer or on the
     /// drawer's own serial port.
-    void abrirCajon();
+    void openDrawer();
     /// The test buttons are enabled when their fields hold what they need.
     void updateTestButtons();
 

@@ -29,12 +29,12 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     // The working area keeps its arrangement at any font size: the panels
     // where start-up places them, as long as the rows above leave room.
     m_layout = new WindowLayout(m_ui->centralwidget);
-    m_layout->setNavigation(m_ui->navegacion);
+    m_layout->setNavigation(m_ui->navigation);
     m_layout->addPanel(m_ui->frameConn, 105, 900);
     m_layout->addPanel(m_ui->frameImpresora, 105, 1515);
     m_layout->addPanel(m_ui->frameConfig, 105, 990);
     m_layout->addPanel(m_ui->frameBascula, 1200, 930);
-    m_layout->setCommands(m_ui->comandos);
+    m_layout->setCommands(m_ui->commands);
     m_layout->setGate(m_ui->frame_acceso, 45, 90);
     m_ui->PushButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_ui->PushButton2->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));

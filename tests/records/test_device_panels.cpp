@@ -35,8 +35,8 @@ protected:
     }
     QComboBox* list(const char* name) { return s.find<QComboBox>(name); }
     bool enabled(const char* name) { return s.find<QWidget>(name)->isEnabled(); }
-    QString report() { return s.find<QLabel>(terminal ? "lbPruebaTPV" : "lbPruebaBascula")->text(); }
-    const char* portsButton() const { return terminal ? "cmdPuertosTPV" : "cmdPuertosBascula"; }
+    QString report() { return s.find<QLabel>(terminal ? "terminalTrialResult" : "scaleTrialResult")->text(); }
+    const char* portsButton() const { return terminal ? "terminalPortsButton" : "scalePortsButton"; }
     void enter(const char* name, const QString& text)
     {
         s.typeInto(name, text);
@@ -80,9 +80,9 @@ TEST_F(DevicePanel, TheTerminalButtonsWantTheirFields)
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         steps[i].act();
-        EXPECT_EQ(enabled("cmdProbarImpresora"), steps[i].print) << i;
-        EXPECT_EQ(enabled("cmdAbrirCajon"), steps[i].drawer) << i;
-        EXPECT_TRUE(enabled("cmdPuertosTPV"));
+        EXPECT_EQ(enabled("tryPrinterButton"), steps[i].print) << i;
+        EXPECT_EQ(enabled("openDrawerButton"), steps[i].drawer) << i;
+        EXPECT_TRUE(enabled("terminalPortsButton"));
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(DevicePanel, ATestTicketAndTheDrawerThroughTheNetworkPrinter)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(s.focus(), "cmbCajon");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    ASSERT_EQ(s.focus(), "cmdProbarImpresora");
+    ASSERT_EQ(s.focus(), "tryPrinterButton");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(printer.closed(), 1, 5000);
     const QByteArray ticket = printer.received();
@@ -112,7 +112,7 @@ TEST_F(DevicePanel, ATestTicketAndTheDrawerThroughTheNetworkPrinter)
     EXPECT_TRUE(ticket.contains(("Puerto: " + printer.address() + "\n").toLatin1()));
 
     list("cmbCajon")->setCurrentIndex(1);
-    EXPECT_TRUE(reportAfter("cmdAbrirCajon").startsWith(QStringLiteral("Enviado: 5 bytes")));
+    EXPECT_TRUE(reportAfter("openDrawerButton").startsWith(QStringLiteral("Enviado: 5 bytes")));
     QTRY_COMPARE_WITH_TIMEOUT(printer.closed(), 2, 5000);
     EXPECT_TRUE(printer.received().endsWith(QByteArray::fromHex("1b700019fa")));
     // Trying is not saving.
@@ -129,7 +129,7 @@ TEST_F(DevicePanel, TheDrawerOnItsOwnSerialPort)
     s.typeInto("txtNomPuerto", QStringLiteral("LPT1"));
     list("cmbCajon")->setCurrentIndex(2);
     list("cmbCajPuerto")->setCurrentIndex(1); // com2
-    EXPECT_EQ(reportAfter("cmdAbrirCajon"), QStringLiteral("Enviado: 5 bytes a COM2 (%1)").arg(drawer.path()));
+    EXPECT_EQ(reportAfter("openDrawerButton"), QStringLiteral("Enviado: 5 bytes a COM2 (%1)").arg(drawer.path()));
     QTRY_COMPARE(drawer.received(), QByteArray::fromHex("1b700019fa"));
 }
 
@@ -149,9 +149,9 @@ TEST_F(DevicePanel, AFailedTryIsReportedAndTheScreenGoesOnAsBefore)
         QLineEdit* port = s.find<QLineEdit>("txtNomPuerto");
         port->clear();
         s.typeInto("txtNomPuerto", c.port);
-        EXPECT_TRUE(reportAfter("cmdProbarImpresora").contains(c.says)) << report().toStdString();
+        EXPECT_TRUE(reportAfter("tryPrinterButton").contains(c.says)) << report().toStdString();
         EXPECT_TRUE(s.said().empty()); // in the panel, not in a box
-        EXPECT_TRUE(enabled("cmdProbarImpresora"));
+        EXPECT_TRUE(enabled("tryPrinterButton"));
     }
     // The specified walk and save are untouched.
     QTest::keyClick(s.find<QLineEdit>("txtNomPuerto"), Qt::Key_Return);
@@ -173,7 +173,7 @@ TEST_F(DevicePanel, ALateResultStaysWithTheRecordItWasStartedFor)
         enter("txtCodTPV", QString::fromLatin1(code));
         enter("txtCodImp", QStringLiteral("1"));
         s.typeInto("txtNomPuerto", hung.address());
-        s.click("cmdProbarImpresora");
+        s.click("tryPrinterButton");
         EXPECT_TRUE(report().startsWith(QStringLiteral("Enviando a"))) << report().toStdString();
     };
     // The operator loads another terminal while the printer keeps silent:
@@ -198,7 +198,7 @@ TEST_F(DevicePanel, ALateWeightStaysWithTheScaleItWasAskedFor)
     s.drives.exec(test::kSystemDb, "INSERT INTO bascula VALUES (8, 1, 2400, 7, 'p', 2)");
     open("PushButton3");
     enter("txtCodBas", QStringLiteral("7"));
-    s.click("cmdLeerPeso");
+    s.click("readWeightButton");
     QTRY_COMPARE(silent.received(), QByteArray("\x05"));
     QTest::mouseClick(s.find<QLineEdit>("txtCodBas"), Qt::LeftButton);
     enter("txtCodBas", QStringLiteral("8"));
@@ -216,29 +216,29 @@ TEST_F(DevicePanel, AWeightReadFromTheScaleScreen)
     mapping.map(QStringLiteral("COM3"), noisy.path());
     mapping.map(QStringLiteral("COM4"), silent.path());
     open("PushButton3");
-    EXPECT_FALSE(enabled("cmdLeerPeso"));
+    EXPECT_FALSE(enabled("readWeightButton"));
     enter("txtCodBas", QStringLiteral("7")); // COM 2, 9600 8N1
-    ASSERT_TRUE(enabled("cmdLeerPeso"));
-    EXPECT_EQ(reportAfter("cmdLeerPeso"), "Peso: 1,235");
+    ASSERT_TRUE(enabled("readWeightButton"));
+    EXPECT_EQ(reportAfter("readWeightButton"), "Peso: 1,235");
     EXPECT_EQ(scale.received(), "\x05");
     EXPECT_EQ(scale.speedAtRequest(), speed_t(B9600));
 
     list("cmbCOM")->setCurrentIndex(2);
     list("cmbVel")->setCurrentText(QStringLiteral("2400"));
-    EXPECT_EQ(reportAfter("cmdLeerPeso"), "Respuesta no reconocida: 41 42 43 15 (hex)");
+    EXPECT_EQ(reportAfter("readWeightButton"), "Respuesta no reconocida: 41 42 43 15 (hex)");
     EXPECT_EQ(noisy.speedAtRequest(), speed_t(B2400));
 
     // A second press while a reading goes on (a scale that says nothing is
     // waited for) starts nothing, and the button keeps the focus.
     list("cmbCOM")->setCurrentIndex(3);
-    s.find<QWidget>("cmdLeerPeso")->setFocus();
-    s.click("cmdLeerPeso");
+    s.find<QWidget>("readWeightButton")->setFocus();
+    s.click("readWeightButton");
     QTRY_COMPARE(silent.received(), QByteArray("\x05"));
-    EXPECT_EQ(reportAfter("cmdLeerPeso"), "Sin respuesta");
+    EXPECT_EQ(reportAfter("readWeightButton"), "Sin respuesta");
     EXPECT_EQ(silent.received(), "\x05");
-    EXPECT_EQ(s.focus(), "cmdLeerPeso");
+    EXPECT_EQ(s.focus(), "readWeightButton");
     list("cmbParidad")->setCurrentIndex(-1);
-    EXPECT_FALSE(enabled("cmdLeerPeso"));
+    EXPECT_FALSE(enabled("readWeightButton"));
     // Nothing stored by trying.
     EXPECT_EQ(s.drives.rows(test::kSystemDb, "SELECT BasCom, BasVel FROM bascula"),
         (std::vector<std::vector<std::string>> { { "2", "9600" } }));
@@ -279,13 +279,13 @@ TEST_F(DevicePanel, ThePortsWindowMapsANameToADevice)
 
     // A device that is no path is refused, and the window stays open.
     s.host().dialogs = [&](QDialog& dialog) {
-        auto* device = dialog.findChild<QComboBox*>(QStringLiteral("cmbCOM2"));
+        auto* device = dialog.findChild<QComboBox*>(QStringLiteral("deviceCOM2"));
         ASSERT_TRUE(device);
         device->setCurrentText(QStringLiteral("ttyS1"));
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         EXPECT_TRUE(dialog.isVisible());
         device->setCurrentText(line.path());
-        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbCOM2"))->text(), "conectado");
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("presenceCOM2"))->text(), "conectado");
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     };
     s.click(portsButton());
@@ -298,7 +298,7 @@ TEST_F(DevicePanel, ThePortsWindowMapsANameToADevice)
     // "Valores de siempre" puts the defaults back; "Cancelar" keeps what was.
     s.host().dialogs = [&](QDialog& dialog) {
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::RestoreDefaults)->click();
-        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("cmbCOM2"))->currentText(), "/dev/ttyS1");
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("deviceCOM2"))->currentText(), "/dev/ttyS1");
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     };
     s.click(portsButton());

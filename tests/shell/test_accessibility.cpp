@@ -52,14 +52,14 @@ TEST(Accessibility, LabelsThatShowAValueReadTheValueAndSayWhatItIs)
 
     // The result line of a trial: what it says, and nothing before a trial.
     s.click("PushButton2");
-    EXPECT_EQ(read("lbPruebaTPV"), std::pair(QString(), QStringLiteral("Resultado de la prueba")));
+    EXPECT_EQ(read("terminalTrialResult"), std::pair(QString(), QStringLiteral("Resultado de la prueba")));
     s.typeInto("txtCodTPV", QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     s.typeInto("txtCodImp", QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     s.typeInto("txtNomPuerto", QStringLiteral("\\\\CAJA\\ticket"));
-    s.click("cmdProbarImpresora");
-    const auto [result, role] = read("lbPruebaTPV");
+    s.click("tryPrinterButton");
+    const auto [result, role] = read("terminalTrialResult");
     EXPECT_TRUE(result.startsWith(QStringLiteral("No se reconoce el puerto"))) << result.toStdString();
     EXPECT_EQ(role, QStringLiteral("Resultado de la prueba"));
 
@@ -70,10 +70,10 @@ TEST(Accessibility, LabelsThatShowAValueReadTheValueAndSayWhatItIs)
     test::PortMapping mapping;
     mapping.map(QStringLiteral("COM4"), (s.drives.root() / "ttyMissing").c_str());
     s.find<QComboBox>("cmbCOM")->setCurrentIndex(3);
-    s.click("cmdLeerPeso");
-    QTRY_VERIFY_WITH_TIMEOUT(!read("lbPruebaBascula").first.endsWith(QStringLiteral("...")), 5000);
-    EXPECT_FALSE(read("lbPruebaBascula").first.isEmpty());
-    EXPECT_EQ(read("lbPruebaBascula").second, QStringLiteral("Resultado de la prueba"));
+    s.click("readWeightButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!read("scaleTrialResult").first.endsWith(QStringLiteral("...")), 5000);
+    EXPECT_FALSE(read("scaleTrialResult").first.isEmpty());
+    EXPECT_EQ(read("scaleTrialResult").second, QStringLiteral("Resultado de la prueba"));
 }
 
 TEST(Accessibility, TheTabOrderFollowsTheReadingOrder)
@@ -96,11 +96,11 @@ TEST(Accessibility, TheTabOrderFollowsTheReadingOrder)
     EXPECT_EQ(order("txtCod", 3), (QStringList { "txtCod", "txtDes", "cmbTipo" }));
     // The buttons that try the devices come right after the fields they use.
     EXPECT_EQ(order("txtCodTPV", 17),
-        (QStringList { "txtCodTPV", "txtCodImp", "txtNomPuerto", "cmdProbarImpresora", "cmbCajon", "cmbCajPuerto",
-            "cmdAbrirCajon", "logo", "siempre2", "siempre", "agrupar", "suprimir", "Option1", "cmbIdioma",
-            "ComboPerfil", "cmdPuertosTPV", "txtCodBas" }));
+        (QStringList { "txtCodTPV", "txtCodImp", "txtNomPuerto", "tryPrinterButton", "cmbCajon", "cmbCajPuerto",
+            "openDrawerButton", "logo", "siempre2", "siempre", "agrupar", "suprimir", "Option1", "cmbIdioma",
+            "ComboPerfil", "terminalPortsButton", "txtCodBas" }));
     EXPECT_EQ(order("txtCodBas", 11),
-        (QStringList { "txtCodBas", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar", "cmdLeerPeso",
-            "cmdPuertosBascula", "cmdGuardar", "cmdSiguiente", "cmdEliminar" }));
+        (QStringList { "txtCodBas", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar", "readWeightButton",
+            "scalePortsButton", "cmdGuardar", "cmdSiguiente", "cmdEliminar" }));
     EXPECT_EQ(s.start->window->focusWidget(), s.find<QWidget>("txacceso"));
 }

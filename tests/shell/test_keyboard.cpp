@@ -53,9 +53,9 @@ TEST(Keyboard, EnterPressesTheFocusedButtonOfEveryDialog)
             QTest::keyClick(button, Qt::Key_Enter);
             open = dialog.isVisible();
             result = dialog.result();
-            device = dialog.findChild<QComboBox*>(QStringLiteral("cmbCOM2"))->currentText();
+            device = dialog.findChild<QComboBox*>(QStringLiteral("deviceCOM2"))->currentText();
         };
-        s.click("cmdPuertosBascula");
+        s.click("scalePortsButton");
         SCOPED_TRACE(static_cast<int>(c.button));
         EXPECT_EQ(open, c.stillOpen);
         if (c.stillOpen) {

@@ -383,7 +383,7 @@ bool Walker::endsProgram(const QWidget* w)
 
 bool Walker::pressSendsOutside(QWidget* w) const
 {
-    if (w->objectName() != QLatin1String("cmdProbarImpresora") && w->objectName() != QLatin1String("cmdAbrirCajon"))
+    if (w->objectName() != QLatin1String("tryPrinterButton") && w->objectName() != QLatin1String("openDrawerButton"))
         return false;
     const auto* port = w->window()->findChild<QLineEdit*>(QStringLiteral("txtNomPuerto"));
     const auto to = hardware::destinationOf(port ? port->text() : QString());
