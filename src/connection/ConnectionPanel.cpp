@@ -35,24 +35,27 @@ ConnectionPanel::ConnectionPanel(QWidget* parent)
             m_ui->txtServSQL->setFocus();
     });
 
-    connect(m_ui->cmdListarServSQL, &QPushButton::clicked, this, [this] { m_ui->cmbServidorsSQL->setEnabled(true); });
+    ui::onClicked(m_ui->cmdListarServSQL, [this] { m_ui->cmbServidorsSQL->setEnabled(true); });
     connect(m_ui->cmbServidorsSQL, &QComboBox::activated, this, [this] {
         m_ui->txtServSQL->setText(m_ui->cmbServidorsSQL->currentText());
         m_ui->txtServSQL->setFocus();
     });
 
     ui::onMousePress(m_ui->cmdprobarCon, [this] { prepareTest(); });
-    connect(m_ui->cmdprobarCon, &QPushButton::clicked, this, [this] {
-        ui::guarded([this] {
-            const bool connected = probar_conectar();
-            m_ui->lbConeccion->setText(connected ? QStringLiteral("Conectado") : QStringLiteral("No conectado"));
-            m_ui->lbConeccion->setVisible(true);
-        });
+    ui::onClicked(m_ui->cmdprobarCon, [this] {
+        const bool connected = probar_conectar();
+        m_ui->lbConeccion->setText(connected ? QStringLiteral("Conectado") : QStringLiteral("No conectado"));
+        m_ui->lbConeccion->setVisible(true);
     });
     ui::onFocusOut(m_ui->cmdprobarCon, [this] { m_ui->lbConeccion->setVisible(false); });
 }
 
 ConnectionPanel::~ConnectionPanel() = default;
+
+void ConnectionPanel::focusEngineList()
+{
+    m_ui->cmbConn->setFocus();
+}
 
 void ConnectionPanel::cargar_motores()
 {

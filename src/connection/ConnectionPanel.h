@@ -28,6 +28,9 @@ public:
 
     void setContext(data::AppContext* context) { m_context = context; }
 
+    /// The focus to the engine list, where the screen begins.
+    void focusEngineList();
+
     /// Appends the four engine entries; selects none.
     void cargar_motores();
 

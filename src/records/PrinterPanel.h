@@ -25,6 +25,8 @@ public:
     /// Fills the printer-type list and selects "0 - Paralelo".
     void Cargar_cmbTipo();
 
+    /// "Impresoras": the panel reset.
+    void open() override { limpiar_impresora(); }
     void save() override;
     void remove() override;
     void focusCode() override;

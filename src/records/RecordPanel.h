@@ -1,8 +1,7 @@
 #pragma once
 
 #include "data/AppContext.h"
-
-#include <QGroupBox>
+#include "platform/ui/Screen.h"
 
 class QPushButton;
 
@@ -11,12 +10,12 @@ namespace tpv::records {
 /// What the three record panels share: the run's connections, and the
 /// window's "Guardar" and "Eliminar" buttons, which act on the panel on
 /// view.
-class RecordPanel : public QGroupBox {
+class RecordPanel : public ui::Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordPanel)
 
 public:
-    using QGroupBox::QGroupBox;
+    using ui::Screen::Screen;
 
     void setContext(data::AppContext* context) { m_context = context; }
     void setCommands(QPushButton* save, QPushButton* remove);

@@ -53,9 +53,8 @@ ScalePanel::ScalePanel(QWidget* parent)
         if (m_readingRecord == m_record)
             m_ui->scaleTrialResult->setText(report);
     });
-    connect(m_ui->readWeightButton, &QPushButton::clicked, this, [this] { ui::guarded([this] { readWeight(); }); });
-    connect(m_ui->scalePortsButton, &QPushButton::clicked, this,
-        [this] { ui::guarded([this] { devices::editPorts(m_ui->cmbCOM); }); });
+    ui::onClicked(m_ui->readWeightButton, [this] { readWeight(); });
+    ui::onClicked(m_ui->scalePortsButton, [this] { devices::editPorts(m_ui->cmbCOM); });
     for (QComboBox* list : { m_ui->cmbCOM, m_ui->cmbVel, m_ui->cmbNBits, m_ui->cmbParidad, m_ui->cmbBitsPar })
         connect(list, &QComboBox::currentIndexChanged, this, &ScalePanel::updateTestButtons);
     updateTestButtons();

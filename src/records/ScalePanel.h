@@ -37,8 +37,10 @@ public:
     /// Shows the stored settings of a scale in the five lists.
     void Recuperar_Datos_Bascula(std::int16_t cod);
 
-    /// What the scale button does after the reset: the code emptied and
+    /// "Báscula": the panel reset; once on view, the code emptied and
     /// given the focus.
+    void open() override { limpiar_bascula(); }
+    void shown() override { focusCode(); }
     void focusCode() override;
 
     void save() override;

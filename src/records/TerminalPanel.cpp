@@ -77,14 +77,9 @@ TerminalPanel::TerminalPanel(QWidget* parent)
         if (m_trialRecord == m_record)
             m_ui->terminalTrialResult->setText(report);
     });
-    const auto handle = [this](QPushButton* button, void (TerminalPanel::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-            [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
-    };
-    handle(m_ui->tryPrinterButton, &TerminalPanel::tryPrinter);
-    handle(m_ui->openDrawerButton, &TerminalPanel::openDrawer);
-    connect(m_ui->terminalPortsButton, &QPushButton::clicked, this,
-        [this] { ui::guarded([this] { devices::editPorts(m_ui->cmbCajPuerto); }); });
+    ui::onClicked(m_ui->tryPrinterButton, [this] { tryPrinter(); });
+    ui::onClicked(m_ui->openDrawerButton, [this] { openDrawer(); });
+    ui::onClicked(m_ui->terminalPortsButton, [this] { devices::editPorts(m_ui->cmbCajPuerto); });
     connect(m_ui->txtNomPuerto, &QLineEdit::textChanged, this, &TerminalPanel::updateTestButtons);
     connect(m_ui->cmbCajon, &QComboBox::currentIndexChanged, this, &TerminalPanel::updateTestButtons);
     connect(m_ui->cmbCajPuerto, &QComboBox::currentIndexChanged, this, &TerminalPanel::updateTestButtons);
@@ -92,7 +87,7 @@ TerminalPanel::TerminalPanel(QWidget* parent)
 
 TerminalPanel::~TerminalPanel() = default;
 
-void TerminalPanel::prepare()
+void TerminalPanel::open()
 {
     m_ui->ComboPerfil->clear();
     m_ui->ComboPerfil->addItem(QString::fromLatin1(data::kNoProfile), 0);

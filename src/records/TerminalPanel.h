@@ -25,9 +25,11 @@ public:
     explicit TerminalPanel(QWidget* parent = nullptr);
     ~TerminalPanel() override;
 
-    /// Opening the panel: the send-profile list read again from the
-    /// business database, then the reset.
-    void prepare();
+    /// "Configuración Terminales": the send-profile list read again from
+    /// the business database, then the reset.
+    void open() override;
+    /// Once on view, the focus to the terminal code.
+    void shown() override { focusCode(); }
     /// The panel reset: fields empty, drawer lists refilled and disabled,
     /// options cleared, no profile, both commands disabled.
     void limpiar_terminal();

@@ -27,10 +27,20 @@ AccessPanel::AccessPanel(QWidget* parent)
 
     // Enter or Tab only moves on to "Aceptar"; the code is checked there.
     ui::onEnter(m_ui->txacceso, [this] { m_ui->btaceptar->setFocus(); });
-    connect(m_ui->btaceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { checkCode(); }); });
+    ui::onClicked(m_ui->btaceptar, [this] { checkCode(); });
 }
 
 AccessPanel::~AccessPanel() = default;
+
+QWidget* AccessPanel::codeField() const
+{
+    return m_ui->txacceso;
+}
+
+QWidget* AccessPanel::acceptButton() const
+{
+    return m_ui->btaceptar;
+}
 
 void AccessPanel::checkCode()
 {

@@ -23,6 +23,11 @@ public:
     /// "Aceptar": checks the code typed.
     void checkCode();
 
+    /// Where the code is typed, and "Aceptar": the first places of the
+    /// window's tab order.
+    QWidget* codeField() const;
+    QWidget* acceptButton() const;
+
 signals:
     void accepted();
 

@@ -8,11 +8,11 @@
 #include "shell/WorkingArea.h"
 #include "ui_MainWindow.h"
 
-#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <tuple>
 
 namespace tpv::shell {
 
@@ -22,56 +22,61 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     , m_context(context)
 {
     m_ui->setupUi(this);
-    // The working area scrolls on a screen smaller than its natural size.
-    auto* area = new WorkingArea(this);
-    area->setWidget(takeCentralWidget());
-    setCentralWidget(area);
-    // The working area keeps its arrangement at any font size: the panels
-    // where start-up places them, as long as the rows above leave room.
-    m_layout = new WindowLayout(m_ui->centralwidget);
-    m_layout->setNavigation(m_ui->navigation);
-    m_layout->addPanel(m_ui->frameConn, 105, 900);
-    m_layout->addPanel(m_ui->frameImpresora, 105, 1515);
-    m_layout->addPanel(m_ui->frameConfig, 105, 990);
-    m_layout->addPanel(m_ui->frameBascula, 1200, 930);
-    m_layout->setCommands(m_ui->commands);
-    m_layout->setGate(m_ui->frame_acceso, 45, 90);
+    // The record screens: each with its navigation button and the place,
+    // in twips, where start-up puts it. Everything else about them (the
+    // layout, the navigation, "Guardar" and "Eliminar", the tab order) comes
+    // from this table; "Guardar" and "Eliminar" act on the first one on
+    // view, in this order.
+    m_screens = {
+        { m_ui->frameImpresora, m_ui->PushButton1, 105, 1515 },
+        { m_ui->frameConfig, m_ui->PushButton2, 105, 990 },
+        { m_ui->frameBascula, m_ui->PushButton3, 1200, 930 },
+    };
     m_ui->PushButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_ui->PushButton2->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     m_ui->PushButton3->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     m_ui->PushButton4->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
+    // The working area scrolls on a screen smaller than its natural size.
+    auto* area = new WorkingArea(this);
+    area->setWidget(takeCentralWidget());
+    setCentralWidget(area);
+    // It keeps its arrangement at any font size: the panels where start-up
+    // places them, as long as the rows above leave room.
+    m_layout = new WindowLayout(m_ui->centralwidget);
+    m_layout->setNavigation(m_ui->navigation);
+    m_layout->addPanel(m_ui->frameConn, kConnectionLeft, kConnectionTop);
+    for (const Screen& screen : m_screens)
+        m_layout->addPanel(screen.panel, screen.leftTwips, screen.topTwips);
+    m_layout->setCommands(m_ui->commands);
+    m_layout->setGate(m_ui->frame_acceso, kGateLeft, kGateTop);
+
     // The status bar's three panels: engine, server and catalogue. A screen
     // reader reads the value shown, and says which panel it is.
-    const std::pair<const char*, QString> panels[] = { { "conn", QStringLiteral("Conexión") },
-        { "server", QStringLiteral("Servidor") }, { "catalog", QStringLiteral("Catálogo") } };
-    for (const auto& [key, name] : panels) {
+    const std::tuple<ui::ElidedLabel**, const char*, QString> panels[]
+        = { { &m_engineShown, "conn", QStringLiteral("Conexión") },
+              { &m_serverShown, "server", QStringLiteral("Servidor") },
+              { &m_catalogShown, "catalog", QStringLiteral("Catálogo") } };
+    for (const auto& [member, key, name] : panels) {
         auto* panel = new ui::ElidedLabel(m_ui->estado);
         panel->setObjectName(QString::fromLatin1(key));
         panel->setAccessibleDescription(name);
         panel->setReservedCharacters(16);
         panel->setFrameShape(QFrame::StyledPanel);
         m_ui->estado->addPermanentWidget(panel, 1);
+        *member = panel;
     }
     m_ui->estado->setSizeGripEnabled(false);
 
     m_ui->frameConn->setContext(&m_context);
-    for (records::RecordPanel* panel :
-        std::initializer_list<records::RecordPanel*> { m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula }) {
-        panel->setContext(&m_context);
-        panel->setCommands(m_ui->cmdGuardar, m_ui->cmdEliminar);
+    for (const Screen& screen : m_screens) {
+        screen.panel->setContext(&m_context);
+        screen.panel->setCommands(m_ui->cmdGuardar, m_ui->cmdEliminar);
+        ui::onClicked(screen.button, [this, panel = screen.panel] { showScreen(panel); });
     }
-
-    auto handle = [this](QPushButton* button, void (MainWindow::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-            [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
-    };
-    handle(m_ui->PushButton1, &MainWindow::showPrinters);
-    handle(m_ui->PushButton2, &MainWindow::showTerminals);
-    handle(m_ui->PushButton3, &MainWindow::showScales);
-    handle(m_ui->cmdSiguiente, &MainWindow::confirmConnection);
-    handle(m_ui->cmdGuardar, &MainWindow::save);
-    handle(m_ui->cmdEliminar, &MainWindow::remove);
+    ui::onClicked(m_ui->cmdSiguiente, [this] { confirmConnection(); });
+    ui::onClicked(m_ui->cmdGuardar, [this] { save(); });
+    ui::onClicked(m_ui->cmdEliminar, [this] { remove(); });
     connect(m_ui->PushButton4, &QPushButton::clicked, this, &QWidget::close);
     // Pressed with the mouse, "Siguiente >>" first puts the texts in upper
     // case; activated from the keyboard it takes them as typed.
@@ -87,11 +92,12 @@ void MainWindow::setTabOrder()
 {
     // Reading order: the gate first, then the navigation row, the panel's
     // fields and the bottom row. Hidden controls are passed over.
-    QList<QWidget*> order { m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("txacceso")),
-        m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("btaceptar")), m_ui->PushButton1, m_ui->PushButton2,
-        m_ui->PushButton3, m_ui->PushButton4 };
-    for (QWidget* panel : std::initializer_list<QWidget*> {
-             m_ui->frameConn, m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula }) {
+    QList<QWidget*> order { m_ui->frame_acceso->codeField(), m_ui->frame_acceso->acceptButton(), m_ui->PushButton1,
+        m_ui->PushButton2, m_ui->PushButton3, m_ui->PushButton4 };
+    QList<QWidget*> panels { m_ui->frameConn };
+    for (const Screen& screen : m_screens)
+        panels << screen.panel;
+    for (QWidget* panel : panels) {
         // Each panel's own order, as its form sets it.
         QWidget* first = nullptr;
         for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
@@ -112,7 +118,7 @@ void MainWindow::setTabOrder()
 void MainWindow::showGate()
 {
     m_ui->frame_acceso->setVisible(true);
-    m_layout->place(m_ui->frame_acceso, 45, 90);
+    m_layout->place(m_ui->frame_acceso, kGateLeft, kGateTop);
     m_ui->frame_acceso->raise();
     setCoveredEnabled(false);
 }
@@ -133,21 +139,19 @@ void MainWindow::codeAccepted()
 {
     setCoveredEnabled(true);
     // The engine list, not "Salir": one more key must not end the program.
-    m_ui->frameConn->findChild<QWidget*>(QStringLiteral("cmbConn"))->setFocus();
+    m_ui->frameConn->focusEngineList();
 }
 
 void MainWindow::colocar_paneles()
 {
-    m_layout->place(m_ui->frameImpresora, 105, 1515);
-    m_ui->frameImpresora->setVisible(false);
-    m_layout->place(m_ui->frameConfig, 105, 990);
-    m_ui->frameConfig->setVisible(false);
+    for (const Screen& screen : m_screens) {
+        m_layout->place(screen.panel, screen.leftTwips, screen.topTwips);
+        screen.panel->setVisible(false);
+    }
     m_ui->cmdGuardar->setVisible(false);
     m_ui->cmdEliminar->setVisible(false);
-    m_layout->place(m_ui->frameBascula, 1200, 930);
-    m_ui->PushButton1->setEnabled(false);
-    m_ui->PushButton2->setEnabled(false);
-    m_ui->PushButton3->setEnabled(false);
+    for (const Screen& screen : m_screens)
+        screen.button->setEnabled(false);
 }
 
 void MainWindow::cargar_motores()
@@ -175,44 +179,25 @@ void MainWindow::cargar_servidores_sql(connection::Discovery& discovery)
     m_ui->frameConn->cargar_servidores_sql(discovery);
 }
 
-void MainWindow::showRecordPanel(QWidget* panel)
+void MainWindow::showScreen(records::RecordPanel* panel)
 {
-    for (QWidget* each :
-        std::initializer_list<QWidget*> { m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula })
-        each->setVisible(each == panel);
+    // Its button runs its preparation first: every choice starts afresh.
+    panel->open();
+    for (const Screen& screen : m_screens)
+        screen.panel->setVisible(screen.panel == panel);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     m_ui->cmdGuardar->setVisible(true);
     m_ui->cmdEliminar->setVisible(true);
-}
-
-void MainWindow::showPrinters()
-{
-    m_ui->frameImpresora->limpiar_impresora();
-    showRecordPanel(m_ui->frameImpresora);
-}
-
-void MainWindow::showTerminals()
-{
-    m_ui->frameConfig->prepare();
-    showRecordPanel(m_ui->frameConfig);
-    m_ui->frameConfig->focusCode();
-}
-
-void MainWindow::showScales()
-{
-    m_ui->frameBascula->limpiar_bascula();
-    showRecordPanel(m_ui->frameBascula);
-    m_ui->frameBascula->focusCode();
+    panel->shown();
 }
 
 records::RecordPanel* MainWindow::panelOnView() const
 {
-    for (records::RecordPanel* panel :
-        std::initializer_list<records::RecordPanel*> { m_ui->frameImpresora, m_ui->frameConfig, m_ui->frameBascula }) {
-        if (panel->isVisibleTo(this))
-            return panel;
+    for (const Screen& screen : m_screens) {
+        if (screen.panel->isVisibleTo(this))
+            return screen.panel;
     }
     return nullptr;
 }
@@ -236,15 +221,14 @@ void MainWindow::confirmConnection()
         return;
     m_ui->frameConn->setVisible(false);
     m_ui->cmdSiguiente->setVisible(false);
-    m_ui->PushButton1->setEnabled(true);
-    m_ui->PushButton2->setEnabled(true);
-    m_ui->PushButton3->setEnabled(true);
-    m_ui->estado->findChild<QLabel*>(QStringLiteral("conn"))->setText(confirmed->engine);
-    m_ui->estado->findChild<QLabel*>(QStringLiteral("server"))->setText(confirmed->server);
-    m_ui->estado->findChild<QLabel*>(QStringLiteral("catalog"))->setText(confirmed->catalog);
+    for (const Screen& screen : m_screens)
+        screen.button->setEnabled(true);
+    m_engineShown->setText(confirmed->engine);
+    m_serverShown->setText(confirmed->server);
+    m_catalogShown->setText(confirmed->catalog);
     // The button that had the focus is gone: the keyboard goes on from
     // the first record screen's button.
-    m_ui->PushButton1->setFocus();
+    m_screens.front().button->setFocus();
 }
 
 namespace {
@@ -297,7 +281,7 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     // The access code holds the first place in the window's tab order.
     if (m_ui->frame_acceso->isVisible())
-        m_ui->frame_acceso->findChild<QWidget*>(QStringLiteral("txacceso"))->setFocus();
+        m_ui->frame_acceso->codeField()->setFocus();
 }
 
 } // namespace tpv::shell

@@ -6,13 +6,20 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class MainWindow;
 }
 
+class QPushButton;
+
 namespace tpv::records {
 class RecordPanel;
+}
+
+namespace tpv::ui {
+class ElidedLabel;
 }
 
 namespace tpv::shell {
@@ -45,10 +52,8 @@ public:
     /// Start-up step 12: the SQL Servers that answer on the network.
     void cargar_servidores_sql(connection::Discovery& discovery);
 
-    /// The navigation buttons.
-    void showPrinters();
-    void showTerminals();
-    void showScales();
+    /// A navigation button: its screen afresh, on view.
+    void showScreen(records::RecordPanel* panel);
     /// "Siguiente >>": confirms the connection settings.
     void confirmConnection();
     /// "Guardar" and "Eliminar": the record of the first panel on view, in
@@ -67,15 +72,31 @@ protected:
 
 private:
     void fitToScreen();
-    void showRecordPanel(QWidget* panel);
     void setCoveredEnabled(bool enabled);
     /// The access code was accepted: the connection panel takes over.
     void codeAccepted();
     void setTabOrder();
     records::RecordPanel* panelOnView() const;
 
+    /// A record screen, its navigation button and its place in twips.
+    struct Screen {
+        records::RecordPanel* panel;
+        QPushButton* button;
+        int leftTwips;
+        int topTwips;
+    };
+    /// Where start-up puts the connection panel and the gate, in twips.
+    static constexpr int kConnectionLeft = 105;
+    static constexpr int kConnectionTop = 900;
+    static constexpr int kGateLeft = 45;
+    static constexpr int kGateTop = 90;
+
     std::unique_ptr<Ui::MainWindow> m_ui;
+    std::vector<Screen> m_screens;
     WindowLayout* m_layout = nullptr;
+    ui::ElidedLabel* m_engineShown = nullptr;
+    ui::ElidedLabel* m_serverShown = nullptr;
+    ui::ElidedLabel* m_catalogShown = nullptr;
     data::AppContext& m_context;
 };
 

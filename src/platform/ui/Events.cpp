@@ -2,6 +2,7 @@
 
 #include "platform/ui/Host.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -86,6 +87,12 @@ void onCharacter(QWidget* widget, std::function<void()> handler)
                 && key->key() != Qt::Key_Backtab;
         },
         std::move(handler), false);
+}
+
+void onClicked(QAbstractButton* button, std::function<void()> handler)
+{
+    QObject::connect(
+        button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { guarded(handler); });
 }
 
 void onMousePress(QWidget* widget, std::function<void()> handler)

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace tpv::ui {
@@ -20,6 +21,9 @@ void onKey(QWidget* widget, int key, std::function<void()> handler);
 /// A key that types a character (not Enter or Tab), before the widget
 /// handles it.
 void onCharacter(QWidget* widget, std::function<void()> handler);
+
+/// A click on the button (by the mouse, the keyboard or a screen reader).
+void onClicked(QAbstractButton* button, std::function<void()> handler);
 
 /// A mouse button pressed on the widget, before its click.
 void onMousePress(QWidget* widget, std::function<void()> handler);
