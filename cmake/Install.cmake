@@ -6,6 +6,7 @@ set(TPV_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 # The executable itself is installed by src/app/CMakeLists.txt.
 
 install(FILES ${TPV_PACKAGING}/tpvconf.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TPV_PACKAGING}/io.github.tpvconf.tpvconf.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 foreach(size 16 32 48 64 128 256)
   install(FILES ${TPV_PACKAGING}/icons/hicolor/${size}x${size}/apps/tpvconf.png
