@@ -88,7 +88,15 @@ provided=$(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
 [ -n "$provided" ] && [ -x "$prefix/bin/$provided" ] || fail "$metainfo provides '$provided', which is not installed"
 release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$release" = "$version" ] || fail "the latest release in $metainfo is '$release', the program is $version"
-ok "share/metainfo/$component_id.metainfo.xml is valid and names $launchable, bin/$provided, $version"
+# Its screenshot is published from packaging/screenshots, with the size given.
+image=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo" | head -n 1)
+[[ $image == https://*/packaging/screenshots/*.png ]] || fail "$metainfo shows '$image', not a picture of packaging/screenshots"
+shot=$source_dir/packaging/${image##*/packaging/}
+[ -f "$shot" ] || fail "$metainfo shows $image, which packaging/screenshots lacks"
+size=$(sed -n 's|.*<image[^>]* width="\([0-9]*\)" height="\([0-9]*\)".*|\1x\2|p' "$metainfo" | head -n 1)
+actual=$(identify -format '%m %wx%h' "$shot") || fail "identify cannot read $shot"
+[ "$actual" = "PNG $size" ] || fail "$shot is '$actual', $metainfo says 'PNG $size'"
+ok "share/metainfo/$component_id.metainfo.xml is valid and names $launchable, bin/$provided, $version, ${shot#"$source_dir"/}"
 
 # The icons.
 for size in 16 32 48 64 128 256; do
