@@ -5,7 +5,8 @@
 # the medians of RUNS pairs (default 11), the median of the per-pair ratios
 # and the peak memory of each.
 #
-#   window   tpvconf from start to its window shown, discovery on loopback with
+#   window   tpvconf from start to its window shown (window_shown: the program
+#            ended once its window is on view), discovery on loopback with
 #            nobody answering   vs   an empty Qt window of the same build
 #   check    tpvconf --check on a 10^6-printer / 10^4-terminal installation
 #            vs   on the demo installation
@@ -21,7 +22,7 @@ figures=" ${FIGURES:-window check import trace} "
 wanted() { [[ $figures == *" $1 "* ]]; }
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTPVCONF_TESTS=OFF -DTPVCONF_BENCH=ON >/dev/null
-cmake --build build-bench --target tpvconf empty_window >/dev/null
+cmake --build build-bench --target tpvconf window_shown empty_window >/dev/null
 bin=$PWD/build-bench
 work=$(mktemp -d)
 
@@ -106,7 +107,7 @@ row() {
 silent=127.0.0.1:$(( 20000 + RANDOM % 20000 ))
 if wanted window; then
   row "window shown (A) vs empty window (B)" \
-    "$(paired : "TPVCONF_BENCH_QUIT_WHEN_SHOWN=1 '$bin/tpvconf' --browse $silent" : "'$bin/empty_window'")" \
+    "$(paired : "'$bin/window_shown' --browse $silent" : "'$bin/empty_window'")" \
     "target A <= 500 + 1.5 x B" "a <= 500 + 1.5 * b"
 fi
 if wanted check; then

@@ -8,8 +8,10 @@
 
 namespace tpv::app {
 
-/// The command line. The program keeps its settings in its databases;
-/// these options only say where the platform finds them.
+/// The command line. The configuration the program edits lives in its
+/// databases; these options say where the platform finds them. The user's
+/// settings file (~/.config/tpvconf/tpvconf.conf) keeps only the window's
+/// size and place and the device of each port name.
 struct Options {
     QString driveRoot;
     QString sqlDriver = QStringLiteral("FreeTDS");

@@ -95,7 +95,7 @@ TEST_F(DevicePanel, ATestTicketAndTheDrawerThroughTheNetworkPrinter)
     s.typeInto("txtNomPuerto", printer.address());
 
     // From the keyboard: Tab in the port still walks on to the drawer, as
-    // specified; the button sits between them, and Enter presses it.
+    // it always has; the button sits between them, and Enter presses it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(s.focus(), "cmbCajon");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -153,7 +153,7 @@ TEST_F(DevicePanel, AFailedTryIsReportedAndTheScreenGoesOnAsBefore)
         EXPECT_TRUE(s.said().empty()); // in the panel, not in a box
         EXPECT_TRUE(enabled("tryPrinterButton"));
     }
-    // The specified walk and save are untouched.
+    // The walk through the fields and the save are as they always were.
     QTest::keyClick(s.find<QLineEdit>("txtNomPuerto"), Qt::Key_Return);
     EXPECT_EQ(s.focus(), "cmbCajon");
     list("cmbIdioma")->setCurrentIndex(0);

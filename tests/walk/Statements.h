@@ -10,7 +10,7 @@ namespace tpv::test {
 /// equal; nothing when a quote is left open.
 std::optional<std::string> statementShape(const std::string& statement);
 
-/// Whether a shape is one the program sends: the specified statements of
+/// Whether a shape is one the program sends: the statements of
 /// start-up, the record screens, the connection settings and the
 /// compatible printers window, and the transactions around them.
 bool isProgramStatement(const std::string& shape);

@@ -6,8 +6,8 @@
 namespace tpv::db {
 
 /// Error numbers that callers test. They are the numbers the database
-/// layer of the point-of-sale system has always reported, so that stored
-/// procedures of the screens keep their meaning on every back end.
+/// layer of the point-of-sale system has always reported, so that what the
+/// screens and start-up do on each error is the same on every back end.
 namespace err {
 inline constexpr long CannotOpen = -2147467259; // 0x80004005: file missing, server unreachable
 inline constexpr long LoginRefused = -2147217843; // 0x80040E4D

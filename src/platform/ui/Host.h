@@ -2,16 +2,16 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QDialog;
-#include <string>
 
 namespace tpv::ui {
 
 enum class Icon { None, Information, Critical };
 
-/// Thrown by Host::end: the program stops where it stands, as the old
-/// system's End did, and the status reaches main() or the handler guard.
+/// Thrown by Host::end: the program stops where it stands, and the status
+/// reaches the start of the program or the handler guard.
 struct ProgramEnded {
     int status;
 };

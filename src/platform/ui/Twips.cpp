@@ -15,11 +15,6 @@ int pixelsToTwips(int pixels, int dpi)
     return static_cast<int>(std::lround(pixels * 1440.0 / dpi));
 }
 
-void moveTwips(QWidget* widget, int left, int top)
-{
-    widget->move(twipsToPixels(left, widget->logicalDpiX()), twipsToPixels(top, widget->logicalDpiY()));
-}
-
 int leftTwips(const QWidget* widget)
 {
     return pixelsToTwips(widget->x(), widget->logicalDpiX());

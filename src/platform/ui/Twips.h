@@ -9,9 +9,6 @@ namespace tpv::ui {
 int twipsToPixels(int twips, int dpi);
 int pixelsToTwips(int pixels, int dpi);
 
-/// Moves a widget to a position given in twips, within its parent.
-void moveTwips(QWidget* widget, int left, int top);
-
 /// A widget's position within its parent, in twips.
 int leftTwips(const QWidget* widget);
 int topTwips(const QWidget* widget);
