@@ -1,6 +1,8 @@
 #include "walk/Walker.h"
 
-#include "platform/db/DbError.h"
+#include "walk/Inputs.h"
+#include "walk/Messages.h"
+
 #include "platform/hardware/Ports.h"
 
 #include <QAbstractButton>
@@ -13,110 +15,9 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
-#include <regex>
-#include <set>
 
 namespace tpv::test {
 namespace {
-
-const char* const kOwnTexts[] = {
-    "Código de impresora no válido",
-    "Código de báscula no válido",
-    "Codigo de impresora incorrecto",
-    "Rango válido para el código de TPV: 1..9",
-    "Nuevo código de báscula",
-    "Introducir una descripción",
-    "Introducir un nombre de puerto",
-    "Faltan datos!!!",
-    "El TPV no está registrado",
-    "Password incorrecto. Acceso no permitido",
-    "No existen servidores SQL disponibles",
-    "No existen Impresoras en el fichero de compatibles",
-    "Los datos son incorrectos",
-    "Hay campos vacíos",
-    "Error en el inicio de sesión. La Aplicación no puede continuar",
-    "El servidor y el catálogo no pueden contener los caracteres ; = { } ni caracteres de control.",
-    "No existe conexión con las Bases de Datos. Existe un problema en la red. La Aplicación no podrá continuar.",
-};
-
-/// Texts an operator might type, the awkward ones first among them.
-const QStringList kTexts = {
-    QString(),
-    QStringLiteral("'"),
-    QStringLiteral("''"),
-    QStringLiteral("\""),
-    QStringLiteral("%"),
-    QStringLiteral("_"),
-    QStringLiteral("%_%"),
-    QStringLiteral("\\"),
-    QStringLiteral("x' OR '1'='1"),
-    QStringLiteral("'; DROP TABLE printer; --"),
-    QStringLiteral("1; DELETE FROM pconfig"),
-    QStringLiteral("a;b=c{d}"),
-    QStringLiteral("O'Neil"),
-    QStringLiteral("1"),
-    QStringLiteral("2"),
-    QStringLiteral("5"),
-    QStringLiteral("7"),
-    QStringLiteral("9"),
-    QStringLiteral("0"),
-    QStringLiteral("10"),
-    QStringLiteral("-1"),
-    QStringLiteral("32768"),
-    QStringLiteral("99999999999999999999"),
-    QStringLiteral("1.5"),
-    QStringLiteral("1e3"),
-    QStringLiteral("COM1"),
-    QStringLiteral("com3"),
-    QStringLiteral("LPT1"),
-    QStringLiteral("127.0.0.1:1"),
-    QStringLiteral("/nonexistent/tty"),
-    QStringLiteral("\\\\CAJA\\ticket"),
-    QStringLiteral("Impresora de tickets térmica"),
-    QStringLiteral("ñÑáéíóúü¿¡ç·"),
-    QStringLiteral("中文打印机"),
-    QStringLiteral("Ελληνικά"),
-    QStringLiteral("😀🧾"),
-    QString(QChar(0x01)) + QChar(0x1b) + QStringLiteral("@"),
-    QStringLiteral("\t"),
-    QString(300, QLatin1Char('x')),
-    QString(5000, QChar(0x00F1)),
-};
-
-const Qt::Key kKeys[] = { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Escape, Qt::Key_Space,
-    Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_F1,
-    Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_A, Qt::Key_1, Qt::Key_Percent, Qt::Key_Apostrophe };
-
-/// Alt and a letter: the mnemonics of the window. O and J would press the
-/// buttons that print and open the drawer, which the walk presses only
-/// where it sends nothing outside this machine.
-const char kAltLetters[] = "ABCDEGIMNPQRSTUVLX";
-
-/// Types a text as a keyboard would: printable ASCII as its keys, a tab
-/// and an escape as those keys, anything else as a key that carries the
-/// character (what an input method sends).
-void typeText(QWidget* w, const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\t')) {
-            QTest::keyClick(w, Qt::Key_Tab);
-        } else if (c == QChar(0x1b)) {
-            QTest::keyClick(w, Qt::Key_Escape);
-        } else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
-            QTest::keyClick(w, static_cast<char>(c.unicode()));
-        } else {
-            const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString character = text.mid(i, length);
-            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, character, Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, character, Qt::NoModifier);
-            i += length - 1;
-        }
-        // A key may have closed the window or moved the focus elsewhere.
-        if (!w->isVisible() || QApplication::focusWidget() != w)
-            return;
-    }
-}
 
 bool visibleAndEnabled(const QWidget* w)
 {
@@ -124,31 +25,6 @@ bool visibleAndEnabled(const QWidget* w)
 }
 
 } // namespace
-
-bool isProgramMessage(const std::string& text)
-{
-    for (const char* own : kOwnTexts) {
-        if (text == own)
-            return true;
-    }
-    for (const char* prefix : { "El archivo de impresoras ", "No se encuentra el archivo de impresoras " }) {
-        if (text.rfind(prefix, 0) == 0)
-            return true;
-    }
-    static const std::regex device("^El dispositivo de (COM[1-9]|LPT[1-3]) debe ser una ruta como /dev/ttyS0, o "
-                                   "quedar vacío\\.$");
-    if (std::regex_match(text, device))
-        return true;
-    // A database error, with its number; never one the program did not expect.
-    static const std::set<long> numbers = { db::err::CannotOpen, db::err::LoginRefused, db::err::NoSuchTable,
-        db::err::NoSuchColumn, db::err::StatementFailed, db::err::ValueTooLong, db::err::ProviderNotFound,
-        db::err::ItemNotFound, db::err::TableExists, db::err::ObjectOpen, db::err::ObjectClosed,
-        db::err::ConnectionClosed, db::err::NoCurrentRecord, db::err::NotUpdatable, db::err::TypeMismatch,
-        db::err::Overflow, db::err::InvalidUseOfNull };
-    std::smatch match;
-    static const std::regex error("^Error (-?[0-9]+): ");
-    return std::regex_search(text, match, error) && numbers.count(std::stol(match[1].str())) > 0;
-}
 
 Walker::Walker(Started& started, unsigned seed, bool typesCode)
     : m_started(started)

@@ -67,8 +67,4 @@ private:
     QString m_nowhere;
 };
 
-/// Whether a message is one of the program's own texts, or a database
-/// error reported with its number. An unexpected error (Error 51) is not.
-bool isProgramMessage(const std::string& text);
-
 } // namespace tpv::test
