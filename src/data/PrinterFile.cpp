@@ -21,58 +21,6 @@ bool isContinuation(unsigned char c)
     return (c & 0xC0) == 0x80;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool isUtf8(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        // Plain ASCII, eight bytes at a time.
-        while (i + 8 <= s.size()) {
-            std::uint64_t eight;
-            std::memcpy(&eight, s.data() + i, 8);
-            if (eight & 0x8080808080808080u)
-                break;
-            i += 8;
-        }
-        if (i == s.size())
-            break;
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        const auto second = static_cast<unsigned char>(s[i + 1]);
-        if (second < low || second > high)
-            return false;
-        for (std::size_t k = 2; k <= extra; ++k) {
-            if (!isContinuation(static_cast<unsigned char>(s[i + k])))
-                return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
 void appendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -341,7 +289,7 @@ std::string openFailure(int error)
 
 std::string toUtf8(std::string_view bytes)
 {
-    if (isUtf8(bytes))
+    if (db::isUtf8(bytes))
         return std::string(bytes);
     static const char32_t high[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
         0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -365,7 +313,7 @@ std::variant<PrinterLine, std::string> parsePrinterLine(std::string_view bytes)
     // Most lines are UTF-8 (or plain ASCII) already: only the others are copied.
     std::string converted;
     std::string_view line = bytes;
-    if (!isUtf8(bytes)) {
+    if (!db::isUtf8(bytes)) {
         converted = toUtf8(bytes);
         line = converted;
     }
