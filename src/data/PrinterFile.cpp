@@ -60,13 +60,31 @@ bool parseCode(std::string_view text, std::int32_t& code)
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
-bool isControl(unsigned char c)
+bool isAsciiControl(unsigned char c)
 {
     return (c < 0x20 && c != '\t') || c == 0x7F;
 }
 
-// Any control character but the tab; eight bytes at a time, as a line of
-// the printer file is read for every printer.
+// A character that is no text at the byte of a UTF-8 text that starts it:
+// an ASCII control but the tab, a C1 control (U+0080 to U+009F, also what
+// the bytes of the Western code page that stand for no character become)
+// or the line and paragraph separators U+2028 and U+2029, which end a line
+// wherever the description is shown.
+bool controlAt(std::string_view s, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return isAsciiControl(c);
+    const auto next = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+    if (c == 0xC2)
+        return next(1) >= 0x80 && next(1) <= 0x9F;
+    if (c == 0xE2)
+        return next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9);
+    return false;
+}
+
+// Any control character but the tab, in a UTF-8 text; eight bytes at a
+// time, as a line of the printer file is read for every printer.
 bool hasControl(std::string_view s)
 {
     constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
@@ -77,13 +95,19 @@ bool hasControl(std::string_view s)
         const std::uint64_t below20 = (eight - 0x20 * ones) & ~eight & highs;
         const std::uint64_t del = eight ^ (0x7F * ones);
         const std::uint64_t is7F = (del - ones) & ~del & highs;
-        if ((below20 | is7F) != 0
-            && std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + 8),
-                [](char c) { return isControl(static_cast<unsigned char>(c)); }))
+        // Plain printable ASCII needs no closer look.
+        if ((below20 | is7F | (eight & highs)) == 0)
+            continue;
+        for (std::size_t k = i; k < i + 8; ++k) {
+            if (controlAt(s, k))
+                return true;
+        }
+    }
+    for (; i < s.size(); ++i) {
+        if (controlAt(s, i))
             return true;
     }
-    return std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(),
-        [](char c) { return isControl(static_cast<unsigned char>(c)); });
+    return false;
 }
 
 std::string inQuotes(std::string_view s)
