@@ -1,5 +1,6 @@
 #include "data/PrinterFile.h"
 
+#include "platform/db/Files.h"
 #include "platform/db/Text.h"
 
 #include <algorithm>
@@ -296,19 +297,6 @@ private:
     int m_fd;
 };
 
-std::string openFailure(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "no se tiene permiso para leerlo";
-    case ELOOP:
-        return "es un enlace que no lleva a ningún archivo";
-    default:
-        return std::string("no se puede abrir (") + std::strerror(error) + ")";
-    }
-}
-
 } // namespace
 
 std::string toUtf8(std::string_view bytes)
@@ -386,15 +374,13 @@ PrinterFileResult readPrinterFile(const std::filesystem::path& path, const Print
     if (file.fd() < 0) {
         if (errno == ENOENT)
             return reader.fail(Result::Missing, "no existe");
-        return reader.fail(Result::BadFile, openFailure(errno));
+        return reader.fail(Result::BadFile, db::fileError(errno));
     }
     struct stat info { };
     if (::fstat(file.fd(), &info) != 0)
-        return reader.fail(Result::BadFile, openFailure(errno));
-    if (S_ISDIR(info.st_mode))
-        return reader.fail(Result::BadFile, "es una carpeta, no un archivo");
-    if (!S_ISREG(info.st_mode))
-        return reader.fail(Result::BadFile, "no es un archivo normal (es un dispositivo, una tubería o un socket)");
+        return reader.fail(Result::BadFile, db::fileError(errno));
+    if (auto what = db::notARegularFile(info.st_mode))
+        return reader.fail(Result::BadFile, std::move(*what));
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxPrinterFileBytes)
         return reader.fail(Result::BadFile,
             "el archivo es demasiado grande (" + std::to_string(info.st_size) + " bytes; el máximo es "

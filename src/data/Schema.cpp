@@ -87,9 +87,9 @@ PrinterImport cargar_impresoras_inf(AppContext& context)
     PrinterImport result;
     db::Recordset rsSistema;
     rsSistema.open("SELECT * FROM printer", context.cnSistema, CursorType::Dynamic, LockType::Optimistic);
-    const auto path = db::drivePaths().resolve(kPrinterFilePath);
-    const PrinterFileResult read = path
-        ? readPrinterFile(*path,
+    const db::DrivePath file = db::drivePaths().locate(kPrinterFilePath);
+    const PrinterFileResult read = file.problem.empty()
+        ? readPrinterFile(file.path,
             [&rsSistema](PrinterLine& printer) {
                 rsSistema.addNew();
                 rsSistema.setField("prnCod", db::Value::integer(printer.code));
@@ -97,7 +97,7 @@ PrinterImport cargar_impresoras_inf(AppContext& context)
                 rsSistema.setField("prnTipo", db::Value::text(std::move(printer.type)));
                 rsSistema.update();
             })
-        : PrinterFileResult { PrinterFileResult::Result::BadFile, 0, 0, "lleva fuera de la carpeta de las unidades" };
+        : PrinterFileResult { PrinterFileResult::Result::BadFile, 0, 0, file.problem };
     result.rows = read.rows;
     result.line = read.line;
     result.reason = read.reason;

@@ -9,12 +9,14 @@
 #include "platform/trace/Trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tpv::db {
@@ -369,20 +371,27 @@ private:
 
 std::filesystem::path mappedPath(const std::string& dataSource)
 {
-    const auto path = drivePaths().resolve(dataSource);
-    if (!path)
-        cannotOpen(dataSource, "no es una ruta de unidad dentro de la carpeta de unidades");
-    return *path;
+    DrivePath located = drivePaths().locate(dataSource);
+    if (!located.problem.empty())
+        cannotOpen(dataSource, located.problem);
+    return std::move(located.path);
 }
 
 // Only a file that begins as a database does is opened: anything else (an
 // empty file included) would be taken for an empty database and written to.
-bool looksLikeDatabase(const std::filesystem::path& path)
+// Why the file is not opened, or nothing.
+std::optional<std::string> notADatabase(const std::filesystem::path& path)
 {
     static const char header[16] = "SQLite format 3"; // with its closing zero
     char start[sizeof header] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(start, sizeof start) && std::equal(start, start + sizeof start, header);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return fileError(errno);
+    const ssize_t n = ::read(fd, start, sizeof start);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof start) || !std::equal(start, start + sizeof start, header))
+        return "el archivo no es una base de datos";
+    return std::nullopt;
 }
 
 // A file that is not a database, or one cut short or overwritten past its
@@ -428,11 +437,16 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)configured;
     const auto path = mappedPath(dataSource);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        cannotOpen(dataSource, "el archivo no existe (" + path.string() + ")");
-    if (!looksLikeDatabase(path))
-        cannotOpen(dataSource, "el archivo no es una base de datos (" + path.string() + ")");
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        cannotOpen(dataSource,
+            (error == ENOENT ? std::string("el archivo no existe") : fileError(error)) + " (" + path.string() + ")");
+    }
+    if (const auto what = notARegularFile(info.st_mode))
+        cannotOpen(dataSource, *what + " (" + path.string() + ")");
+    if (const auto why = notADatabase(path))
+        cannotOpen(dataSource, *why + " (" + path.string() + ")");
     sqlite3* db = nullptr;
     // A connection is used by one thread only: SQLite need not lock for it.
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
