@@ -232,6 +232,58 @@ TEST_F(SqliteTest, AProbeLearnsWhetherAQueryRunsWithoutReadingIt)
     EXPECT_EQ(errorOf([&] { closed.probe("SELECT * FROM t"); }), db::err::ConnectionClosed);
 }
 
+TEST_F(SqliteTest, TextSortsAndMatchesWithoutRegardToCase)
+{
+    cn.execute("CREATE TABLE printer (prnCod INT, prnDes VARCHAR(255))");
+    cn.execute("INSERT INTO printer VALUES (1, 'Epson TM-U295'), (2, 'Star TSP700II'), (3, 'Epson TM-m30'), "
+               "(4, 'Star mC-Print3'), (5, 'árbol térmico'), (6, 'Árbol 80'), (7, 'ñandú'), (8, 'nube'), "
+               "(9, 'oca'), (10, NULL), (11, '100% algodón'), (12, 'ARBOL sin tilde')");
+    const auto codes = [&](const std::string& statement) {
+        std::vector<int> found;
+        db::Recordset rs;
+        rs.open(statement, cn);
+        for (; !rs.eof(); rs.moveNext())
+            found.push_back(rs.field("prnCod").toInt());
+        return found;
+    };
+    // Numbers sort as numbers, texts as the catalogue's reader expects.
+    EXPECT_EQ(codes("SELECT * FROM printer ORDER BY prnCod DESC"),
+        (std::vector<int> { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }));
+    EXPECT_EQ(codes("SELECT * FROM printer ORDER BY prnDes, prnCod"),
+        (std::vector<int> { 10, 11, 6, 12, 5, 3, 1, 8, 7, 9, 4, 2 }));
+    // A recordset that can change its rows sorts the same.
+    db::Recordset changeable;
+    changeable.open("SELECT prnDes, prnCod FROM printer ORDER BY 1 DESC", cn, CursorType::Dynamic, LockType::Optimistic);
+    EXPECT_EQ(changeable.field("prnCod").toInt(), 2);
+
+    struct Like {
+        const char* where;
+        std::vector<int> codes;
+    } likes[] = {
+        { "prnDes LIKE 'ÁRBOL%'", { 5, 6 } }, // the prefix as the help window upper-cases it
+        { "prnDes LIKE 'árbol%'", { 5, 6 } },
+        { "prnDes LIKE 'arbol%'", { 12 } }, // accents count
+        { "prnDes LIKE 'ÑANDÚ%'", { 7 } },
+        { "prnDes LIKE '_and_'", { 7 } }, // "_" takes the two bytes of ñ as one character
+        { "prnDes LIKE 'epson tm-%'", { 1, 3 } },
+        { "prnDes LIKE '100\\%%' ESCAPE '\\'", { 11 } },
+        { "prnDes NOT LIKE '%o%'", { 2, 4, 7, 8 } },
+        { "prnDes LIKE '%DÓN'", { 11 } },
+        { "prnDes LIKE '%DON'", {} },
+        { "prnCod LIKE '1%'", { 1, 10, 11, 12 } },
+    };
+    for (const auto& like : likes) {
+        EXPECT_EQ(codes(std::string("SELECT * FROM printer WHERE ") + like.where + " ORDER BY prnCod"), like.codes)
+            << like.where;
+    }
+    db::Recordset rs;
+    EXPECT_EQ(errorOf([&] { rs.open("SELECT * FROM printer WHERE prnDes LIKE 'a' ESCAPE 'ab'", cn); }),
+        db::err::StatementFailed);
+    // The files keep no trace of it: another program reads and sorts them.
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT prnCod FROM printer WHERE prnDes LIKE 'epson%' ORDER BY prnDes"),
+        (std::vector<std::vector<std::string>> { { "1" }, { "3" } }));
+}
+
 TEST_F(SqliteTest, RecordsetRulesOfUse)
 {
     cn.execute("INSERT INTO t (id, name) VALUES (1, 'one')");

@@ -40,6 +40,23 @@ TEST(JetDialect, StatementsTranslatedForSqlite)
             "[check] TEXT(4) CONSTRAINT \"tpv_size_check\" CHECK (length(\"check\") <= 4), "
             "e TEXT(5) DEFAULT 'x,y' CONSTRAINT \"tpv_size_e\" CHECK (length(\"e\") <= 5))" },
         { "SELECT * FROM con", "SELECT * FROM con" },
+        // Each term of a SELECT's own ORDER BY sorts text as Jet does;
+        // ASC, DESC and a collation of the term's own stay where they are.
+        { "SELECT * FROM hartv ORDER BY wNombre", "SELECT * FROM hartv ORDER BY wNombre COLLATE tpv_text" },
+        { "SELECT * FROM printer WHERE PrnDes LIKE 'A%' ORDER BY PrnCod",
+            "SELECT * FROM printer WHERE PrnDes LIKE 'A%' ORDER BY PrnCod COLLATE tpv_text" },
+        { "select a, b from t order by a desc, 2 ASC NULLS LAST limit 3",
+            "select a, b from t order by a COLLATE tpv_text desc, 2 COLLATE tpv_text ASC NULLS LAST limit 3" },
+        { "SELECT * FROM t ORDER BY x COLLATE NOCASE, y", "SELECT * FROM t ORDER BY x COLLATE NOCASE, y COLLATE tpv_text" },
+        { "SELECT [order by] FROM t ORDER BY [desc];", "SELECT [order by] FROM t ORDER BY [desc] COLLATE tpv_text;" },
+        { "SELECT * FROM t ORDER BY t.desc", "SELECT * FROM t ORDER BY t.desc COLLATE tpv_text" },
+        { "SELECT * FROM t ORDER BY desc", "SELECT * FROM t ORDER BY desc COLLATE tpv_text" },
+        { "SELECT * FROM t ORDER BY (a + b)DESC", "SELECT * FROM t ORDER BY (a + b) COLLATE tpv_text DESC" },
+        { "SELECT * FROM (SELECT * FROM t ORDER BY a) WHERE b = 'ORDER BY c'",
+            "SELECT * FROM (SELECT * FROM t ORDER BY a) WHERE b = 'ORDER BY c'" },
+        { "SELECT a FROM t ORDER BY a; SELECT b FROM u ORDER BY b",
+            "SELECT a FROM t ORDER BY a COLLATE tpv_text; SELECT b FROM u ORDER BY b" },
+        { "SELECT a FROM t ORDER BY a -- b", "SELECT a FROM t ORDER BY a -- b" },
         { "UPDATE con SET catalogo = 'QRVN001'", "UPDATE con SET catalogo = 'QRVN001'" },
         { "INSERT INTO t VALUES ('DELETE * FROM x')", "INSERT INTO t VALUES ('DELETE * FROM x')" },
         { "", "" },

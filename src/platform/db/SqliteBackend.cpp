@@ -1,6 +1,7 @@
 #include "platform/db/SqliteBackend.h"
 
 #include "platform/db/Backend.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Files.h"
 #include "platform/db/JetDialect.h"
@@ -224,9 +225,8 @@ public:
     ResultSet query(const std::string& statement, bool withRowKeys) override
     {
         trace::sql(m_name, statement);
-        std::string sql = jet::toSqlite(statement);
-        if (withRowKeys)
-            sql = jet::withRowKey(*jet::singleTableSelect(statement), kRowKey);
+        const std::string sql
+            = jet::toSqlite(withRowKeys ? jet::withRowKey(*jet::singleTableSelect(statement), kRowKey) : statement);
         Statement stmt(m_db, sql);
         ResultSet result;
         const int count = sqlite3_column_count(stmt.get()) - (withRowKeys ? 1 : 0);
@@ -428,7 +428,49 @@ std::optional<std::string> damaged(sqlite3* db, const std::filesystem::path& pat
     return std::nullopt;
 }
 
+// The collation of ORDER BY: compareText.
+int collate(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return compareText(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(lengthA)),
+        std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lengthB)));
+}
+
+std::string_view textOf(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))) : std::string_view();
+}
+
+// like(pattern, text [, escape]): what "text LIKE pattern [ESCAPE escape]"
+// calls. Null when any of them is null, as SQL has it.
+void like(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    for (int i = 0; i < count; ++i) {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    std::optional<char32_t> escape;
+    if (count == 3) {
+        escape = singleCharacter(textOf(values[2]));
+        if (!escape) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    sqlite3_result_int(context, likeMatches(textOf(values[0]), textOf(values[1]), escape) ? 1 : 0);
+}
+
 } // namespace
+
+void addTextRules(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (const int arguments : { 2, 3 })
+        sqlite3_create_function_v2(db, "like", arguments, flags, nullptr, like, nullptr, nullptr, nullptr);
+}
 
 std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
 {
@@ -457,6 +499,7 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     }
     // Another program may be writing the file: wait for it a while.
     sqlite3_busy_timeout(db, providerSettings().busyTimeoutMs);
+    addTextRules(db);
     if (const auto damage = damaged(db, path)) {
         sqlite3_close_v2(db);
         cannotOpen(dataSource, *damage);
