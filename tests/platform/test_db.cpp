@@ -2,8 +2,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Text.h"
 #include "support/DriveRoot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -282,6 +284,62 @@ TEST_F(SqliteTest, TextSortsAndMatchesWithoutRegardToCase)
     // The files keep no trace of it: another program reads and sorts them.
     EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT prnCod FROM printer WHERE prnDes LIKE 'epson%' ORDER BY prnDes"),
         (std::vector<std::vector<std::string>> { { "1" }, { "3" } }));
+}
+
+TEST_F(SqliteTest, ATextIsReadNoFurtherThanItsColumnsSize)
+{
+    // Another program wrote past the declared sizes, with the sqlite3
+    // library itself: 10 MB into the 255 characters of a description.
+    drives.exec(test::kSystemDb, "CREATE TABLE printer (prnCod INT, prnDes VARCHAR(255), prnTipo CHAR ( 1 ))");
+    drives.exec(test::kSystemDb, "CREATE TABLE notes (note TEXT, size TEXT(3))");
+    drives.exec(test::kSystemDb,
+        "INSERT INTO printer VALUES (1, hex(zeroblob(5242880)), 'serie'), "
+        "(2, replace(hex(zeroblob(1000)), '0', 'ñ€'), '€uro'), (3, 'Epson', '1')");
+    drives.exec(test::kSystemDb,
+        "INSERT INTO notes VALUES (replace(hex(zeroblob(50000)), '0', 'áb'), 'ñandú'), ('corta', 'ab')");
+    const auto characters = [](const std::string& text) {
+        return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    struct Case {
+        const char* query;
+        const char* column;
+        std::string expected;
+    } cases[] = {
+        { "SELECT * FROM printer WHERE prnCod = 1", "prnDes", std::string(255, '0') },
+        { "SELECT * FROM printer WHERE prnCod = 1", "prnTipo", "s" },
+        { "SELECT * FROM printer WHERE prnCod = 2", "prnTipo", "€" },
+        { "SELECT * FROM printer WHERE prnCod = 3", "prnDes", "Epson" },
+        { "SELECT * FROM notes WHERE size = 'ab'", "note", "corta" },
+        { "SELECT size FROM notes WHERE note = 'corta'", "size", "ab" },
+        { "SELECT * FROM notes WHERE size <> 'ab'", "size", "ñan" },
+    };
+    for (const auto& c : cases) {
+        db::Recordset rs;
+        rs.open(c.query, cn);
+        EXPECT_EQ(rs.field(c.column).toText(), c.expected) << c.query;
+    }
+
+    // Two- and three-byte characters are kept whole: the first 255.
+    db::Recordset rs;
+    rs.open("SELECT * FROM printer WHERE prnCod = 2", cn);
+    std::string cut = rs.field("prnDes").toText();
+    EXPECT_EQ(characters(cut), 255);
+    EXPECT_TRUE(db::isUtf8(cut));
+    std::string whole;
+    while (whole.size() < cut.size())
+        whole += "ñ€";
+    EXPECT_EQ(cut, whole.substr(0, cut.size()));
+    rs.close();
+
+    // A column without a size, or an expression, gives at most 65,535.
+    for (const char* query : { "SELECT note FROM notes WHERE size = 'ñandú'", "SELECT note || '' AS note FROM notes" }) {
+        rs.open(query, cn);
+        cut = rs.field("note").toText();
+        EXPECT_EQ(characters(cut), 65535) << query;
+        EXPECT_TRUE(db::isUtf8(cut)) << query;
+        EXPECT_EQ(cut.substr(0, 6), "ábáb") << query;
+        rs.close();
+    }
 }
 
 TEST_F(SqliteTest, RecordsetRulesOfUse)

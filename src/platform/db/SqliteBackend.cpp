@@ -155,7 +155,8 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-Value columnValue(sqlite3_stmt* stmt, int i)
+// A text is read as far as maxCharacters whole characters.
+Value columnValue(sqlite3_stmt* stmt, int i, std::size_t maxCharacters)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -166,10 +167,37 @@ Value columnValue(sqlite3_stmt* stmt, int i)
         return Value();
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return Value::text(
-            text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))) : std::string());
+        if (!text)
+            return Value::text({});
+        const std::string_view stored(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+        return Value::text(std::string(stored.substr(0, characterPrefix(stored, maxCharacters))));
     }
     }
+}
+
+// The size a column's declared type gives its texts: n of VARCHAR(n),
+// TEXT(n), CHAR(n) and their kin (any type with CHAR or TEXT in its name,
+// as SQLite reads it), at most kMaxTextCharacters; that bound for a
+// column declared otherwise, or not at all (an expression).
+std::size_t maxCharactersOf(sqlite3_stmt* stmt, int i)
+{
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    if (!declared)
+        return kMaxTextCharacters;
+    const std::string type = toLower(declared);
+    const std::size_t open = type.find('(');
+    const std::string name = type.substr(0, open);
+    if (open == std::string::npos
+        || (name.find("char") == std::string::npos && name.find("text") == std::string::npos))
+        return kMaxTextCharacters;
+    std::size_t at = type.find_first_not_of(' ', open + 1), size = 0;
+    const std::size_t digits = at;
+    while (at < type.size() && type[at] >= '0' && type[at] <= '9' && size <= kMaxTextCharacters)
+        size = size * 10 + static_cast<std::size_t>(type[at++] - '0');
+    at = at < type.size() ? type.find_first_not_of(' ', at) : at;
+    if (at == digits || at >= type.size() || type[at] != ')')
+        return kMaxTextCharacters;
+    return std::min(size, kMaxTextCharacters);
 }
 
 // Values of a yes/no column read as yes/no, whatever number is stored.
@@ -231,15 +259,17 @@ public:
         ResultSet result;
         const int count = sqlite3_column_count(stmt.get()) - (withRowKeys ? 1 : 0);
         std::vector<bool> yesNo;
+        std::vector<std::size_t> maxCharacters;
         for (int i = 0; i < count; ++i) {
             result.columns.emplace_back(sqlite3_column_name(stmt.get(), i));
             yesNo.push_back(isYesNoColumn(stmt.get(), i));
+            maxCharacters.push_back(maxCharactersOf(stmt.get(), i));
         }
         while (stmt.step()) {
             std::vector<Value> row;
             row.reserve(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) {
-                Value v = columnValue(stmt.get(), i);
+                Value v = columnValue(stmt.get(), i, maxCharacters[static_cast<std::size_t>(i)]);
                 if (yesNo[static_cast<std::size_t>(i)] && !v.isNull())
                     v = Value::yesNo(v.toBool());
                 row.push_back(std::move(v));
