@@ -228,6 +228,11 @@ TEST_F(SqliteTest, AProbeLearnsWhetherAQueryRunsWithoutReadingIt)
         cn.execute("INSERT INTO t (id, name) VALUES (" + std::to_string(i) + ", 'x')");
     EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM t WHERE id = 1"); }), 0);
     EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM t WHERE id = -5"); }), 0); // no row is no error
+    // A condition that fails on the first row it is given: no row is.
+    const std::string failsOnARow = "SELECT * FROM t WHERE abs(id * 0 - 9223372036854775807 - 1) > 0";
+    db::Recordset rs;
+    EXPECT_EQ(errorOf([&] { rs.open(failsOnARow, cn); }), db::err::StatementFailed);
+    EXPECT_EQ(errorOf([&] { cn.probe(failsOnARow); }), 0);
     EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM ghost WHERE id = 1"); }), db::err::NoSuchTable);
     EXPECT_EQ(errorOf([&] { cn.probe("SELECT ghost FROM t"); }), db::err::NoSuchColumn);
     db::Connection closed;

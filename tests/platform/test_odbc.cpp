@@ -145,6 +145,22 @@ TEST_F(OdbcPostgres, ATextIsReadNoFurtherThanItsColumnsSize)
     EXPECT_EQ(rs.field("d").toText(), "Epson TM-m30");
 }
 
+TEST_F(OdbcPostgres, TheIndexesOfATableAreListedByTheirFirstColumn)
+{
+    db::Connection cn;
+    cn.open(sqlString(test::pgServer()));
+    cn.execute("DROP TABLE IF EXISTS tpv_indexed");
+    cn.execute("CREATE TABLE tpv_indexed (code INT, name VARCHAR(20), kind VARCHAR(1))");
+    EXPECT_TRUE(cn.indexedColumns("tpv_indexed").empty());
+    cn.execute("CREATE INDEX tpv_indexed_name ON tpv_indexed (name, code)");
+    cn.execute("CREATE UNIQUE INDEX tpv_indexed_code ON tpv_indexed (code)");
+    auto columns = cn.indexedColumns("tpv_indexed");
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns, (std::vector<std::string> { "code", "name" }));
+    cn.execute("DROP TABLE tpv_indexed");
+    EXPECT_TRUE(cn.indexedColumns("tpv_ghost").empty());
+}
+
 TEST_F(OdbcPostgres, AStatementHeldUpBehindALockGivesUp)
 {
     db::ProviderSettings settings = db::providerSettings();

@@ -134,6 +134,29 @@ public:
 
     bool supportsRowKeys() const override { return false; }
 
+    std::vector<std::string> indexedColumns(const std::string& table) override
+    {
+        Handle stmt(m_dbc);
+        check(SQLStatistics(stmt.h, nullptr, 0, nullptr, 0, sqlText(table), SQL_NTS, SQL_INDEX_ALL, SQL_QUICK),
+            SQL_HANDLE_STMT, stmt.h);
+        // One row per column of each index (TYPE 7, ORDINAL_POSITION 8,
+        // COLUMN_NAME 9), and one for the table itself.
+        std::vector<std::string> columns;
+        for (;;) {
+            const SQLRETURN rc = SQLFetch(stmt.h);
+            if (rc == SQL_NO_DATA)
+                break;
+            check(rc, SQL_HANDLE_STMT, stmt.h);
+            const Value type = readValue(stmt.h, 7, SQL_SMALLINT, kMaxTextCharacters);
+            const Value position = readValue(stmt.h, 8, SQL_SMALLINT, kMaxTextCharacters);
+            const Value name = readValue(stmt.h, 9, SQL_VARCHAR, kMaxTextCharacters);
+            if (!type.isNull() && type.toInt() != SQL_TABLE_STAT && !position.isNull() && position.toInt() == 1
+                && !name.isNull())
+                columns.push_back(name.toText());
+        }
+        return columns;
+    }
+
     std::int64_t insertRow(
         const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values) override
     {

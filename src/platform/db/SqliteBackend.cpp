@@ -246,8 +246,9 @@ public:
     void probe(const std::string& statement) override
     {
         trace::sql(m_name, statement);
+        // Preparing resolves the table and every column; running would read
+        // the table up to its first matching row, all of it when none does.
         Statement stmt(m_db, jet::toSqlite(statement));
-        stmt.step();
     }
 
     ResultSet query(const std::string& statement, bool withRowKeys) override
@@ -282,6 +283,20 @@ public:
     }
 
     bool supportsRowKeys() const override { return true; }
+
+    std::vector<std::string> indexedColumns(const std::string& table) override
+    {
+        // An index on an expression has no column of its own.
+        Statement list(m_db,
+            "SELECT i.name FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i "
+            "WHERE i.seqno = 0 AND i.name IS NOT NULL");
+        const Value name = Value::text(table); // bound as it is: it outlives the statement's run
+        list.bind(1, name);
+        std::vector<std::string> columns;
+        while (list.step())
+            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
+        return columns;
+    }
 
     std::int64_t insertRow(
         const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values) override
