@@ -42,8 +42,8 @@ double lookUp(Installation& installation)
     const auto printer = data::findPrinter(installation.cnSistema, installation.code);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (!printer) {
-        std::fprintf(stderr, "printer_lookup: no printer %s in %s\n", installation.code.c_str(),
-            installation.root.c_str());
+        std::fprintf(
+            stderr, "printer_lookup: no printer %s in %s\n", installation.code.c_str(), installation.root.c_str());
         std::exit(1);
     }
     return took.count();

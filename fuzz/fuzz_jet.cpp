@@ -243,7 +243,8 @@ std::string withoutCollation(std::string text)
     const std::string added = std::string(" COLLATE ") + kTextCollation;
     for (auto at = text.find(added); at != std::string::npos; at = text.find(added, at))
         text.erase(at, added.size());
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+    text.erase(
+        std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
         text.end());
     return text;
 }

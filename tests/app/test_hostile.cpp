@@ -191,8 +191,9 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
         // Never a hang: a pipe is not waited on, a device is not read.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
         root = top;
-        fs::permissions(tpv(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(tpv(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
         if (c.unchanged) {
             EXPECT_TRUE(snapshot(top / "c") == before);
         }

@@ -120,11 +120,9 @@ TEST(PrinterFile, EachLineIsDecodedOnItsOwn)
         { "9|a\xf5\x80\x80\x80*0", "a\xc3\xb5\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac" },
         { "9|a\xc3*0", "a\xc3\x83" },
         // Next to the characters refused: text.
-        { "9|\x9f"
-          "ltima \x80*0",
-            "\xc5\xb8ltima \xe2\x82\xac" },
+        { "9|\x9fltima \x80*0", "\xc5\xb8ltima \xe2\x82\xac" },
         { "9|Puntos\xe2\x80\xa6*0", "Puntos\xe2\x80\xa6" },
-        { "9|Espacio\xc2\xa0" "duro\xe2\x80\xaf*0", "Espacio\xc2\xa0" "duro\xe2\x80\xaf" },
+        { "9|Espacio\xc2\xa0 duro\xe2\x80\xaf*0", "Espacio\xc2\xa0 duro\xe2\x80\xaf" },
     };
     for (const auto& c : cases) {
         const auto printers = good(c.line);
@@ -187,7 +185,7 @@ TEST(PrinterFile, ABadLineStopsTheReadingWithItsNumberAndReason)
         { "1|Impresora \xc2\x80*0", 1, "carácter de control" },
         { "1|Impresora \xc2\x85 de tickets*0", 1, "carácter de control" },
         { "1|Impresora*\xc2\x9f", 1, "carácter de control" },
-        { "1|Impresora\xe2\x80\xa8" "de tickets*0", 1, "carácter de control" },
+        { "1|Impresora\xe2\x80\xa8 tickets*0", 1, "carácter de control" },
         { "1|Impresora\xe2\x80\xa9*0", 1, "carácter de control" },
     };
     for (const auto& c : cases) {

@@ -139,8 +139,8 @@ TEST(TextLike, PercentUnderscoreAndEscapeOnWholeCharacters)
         { "a\\\\b", "a\\b", U'\\', true },
         { "abc\\", "abc", U'\\', false }, // an escape with nothing after it
         { "ñ%ññ", "%Ñ", U'ñ', true }, // any character can be the escape
-        { "\xFF%", "\xFF" "abc", {}, true },
-        { "\xFE%", "\xFF" "abc", {}, false },
+        { "\xFF%", "\xFFxyz", {}, true },
+        { "\xFE%", "\xFFxyz", {}, false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(likeMatches(c.pattern, c.text, c.escape), c.matches) << c.pattern << " / " << c.text;

@@ -260,7 +260,8 @@ TEST_F(SqliteTest, TextSortsAndMatchesWithoutRegardToCase)
         (std::vector<int> { 10, 11, 6, 12, 5, 3, 1, 8, 7, 9, 4, 2 }));
     // A recordset that can change its rows sorts the same.
     db::Recordset changeable;
-    changeable.open("SELECT prnDes, prnCod FROM printer ORDER BY 1 DESC", cn, CursorType::Dynamic, LockType::Optimistic);
+    changeable.open(
+        "SELECT prnDes, prnCod FROM printer ORDER BY 1 DESC", cn, CursorType::Dynamic, LockType::Optimistic);
     EXPECT_EQ(changeable.field("prnCod").toInt(), 2);
 
     struct Like {
@@ -303,7 +304,8 @@ TEST_F(SqliteTest, ATextIsReadNoFurtherThanItsColumnsSize)
     drives.exec(test::kSystemDb,
         "INSERT INTO notes VALUES (replace(hex(zeroblob(50000)), '0', 'áb'), 'ñandú'), ('corta', 'ab')");
     const auto characters = [](const std::string& text) {
-        return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        return std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     };
     struct Case {
         const char* query;
@@ -337,7 +339,8 @@ TEST_F(SqliteTest, ATextIsReadNoFurtherThanItsColumnsSize)
     rs.close();
 
     // A column without a size, or an expression, gives at most 65,535.
-    for (const char* query : { "SELECT note FROM notes WHERE size = 'ñandú'", "SELECT note || '' AS note FROM notes" }) {
+    for (const char* query :
+        { "SELECT note FROM notes WHERE size = 'ñandú'", "SELECT note || '' AS note FROM notes" }) {
         rs.open(query, cn);
         cut = rs.field("note").toText();
         EXPECT_EQ(characters(cut), 65535) << query;

@@ -136,8 +136,8 @@ TEST_F(OdbcPostgres, ATextIsReadNoFurtherThanItsColumnsSize)
     // size for the column at most, and never past the bound.
     rs.open("SELECT repeat('ñ€', 50000) AS t, CAST('Epson TM-m30' AS VARCHAR(20)) AS d", cn);
     const std::string text = rs.field("t").toText();
-    const auto characters
-        = std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    const auto characters = std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     EXPECT_GT(characters, 255);
     EXPECT_LE(characters, 65535);
     EXPECT_TRUE(db::isUtf8(text));

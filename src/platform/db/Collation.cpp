@@ -84,8 +84,7 @@ Weights weightsOf(char32_t c)
 }
 
 // Compares the texts at one level, character by character.
-template <typename Weight>
-int compareLevel(std::string_view a, std::string_view b, Weight weight)
+template <typename Weight> int compareLevel(std::string_view a, std::string_view b, Weight weight)
 {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -192,8 +191,8 @@ int compareText(std::string_view a, std::string_view b)
 {
     // Whole characters that both begin with weigh the same at every level:
     // the comparison starts at the first character that differs.
-    std::size_t same = static_cast<std::size_t>(
-        std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    std::size_t same
+        = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
     while (same > 0 && ((same < a.size() && isContinuation(a[same])) || (same < b.size() && isContinuation(b[same]))))
         --same;
     const std::string_view x = a.substr(same), y = b.substr(same);

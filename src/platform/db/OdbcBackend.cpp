@@ -124,8 +124,7 @@ public:
             std::vector<Value> row;
             for (SQLSMALLINT i = 1; i <= count; ++i) {
                 const auto column = static_cast<std::size_t>(i - 1);
-                row.push_back(
-                    readValue(stmt.h, static_cast<SQLUSMALLINT>(i), types[column], maxCharacters[column]));
+                row.push_back(readValue(stmt.h, static_cast<SQLUSMALLINT>(i), types[column], maxCharacters[column]));
             }
             result.rows.push_back(std::move(row));
         }

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
@@ -187,8 +187,7 @@ std::size_t maxCharactersOf(sqlite3_stmt* stmt, int i)
     const std::string type = toLower(declared);
     const std::size_t open = type.find('(');
     const std::string name = type.substr(0, open);
-    if (open == std::string::npos
-        || (name.find("char") == std::string::npos && name.find("text") == std::string::npos))
+    if (open == std::string::npos || (name.find("char") == std::string::npos && name.find("text") == std::string::npos))
         return kMaxTextCharacters;
     std::size_t at = type.find_first_not_of(' ', open + 1), size = 0;
     const std::size_t digits = at;
