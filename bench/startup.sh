@@ -10,19 +10,25 @@
 #            nobody answering   vs   an empty Qt window of the same build
 #   check    tpvconf --check on a 10^6-printer / 10^4-terminal installation
 #            vs   on the demo installation
+#   check-no1  the same without printer 1 (the start-up probe asks for it)
+#            vs   on the demo installation
+#   lookup   one printer looked up as the screens do (data::findPrinter) at
+#            10^6 printers   vs   in the demo's 36 (bench/printer_lookup.cpp)
 #   import   the first start with a p.inf of 10^5 and of 10^6 lines
-#            vs   the sqlite3 shell's .import of the same file
+#            vs   the sqlite3 shell's .import of the same file, then the
+#            same index on the code that the first start builds
 #   trace    that import of 10^6 lines with --trace   vs   without
 #
-# FIGURES="window check import trace" (the default) chooses which to run.
+# FIGURES="window check check-no1 lookup import trace" (the default) chooses
+# which to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-11}
-figures=" ${FIGURES:-window check import trace} "
+figures=" ${FIGURES:-window check check-no1 lookup import trace} "
 wanted() { [[ $figures == *" $1 "* ]]; }
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTPVCONF_TESTS=OFF -DTPVCONF_BENCH=ON >/dev/null
-cmake --build build-bench --target tpvconf window_shown empty_window >/dev/null
+cmake --build build-bench --target tpvconf window_shown empty_window printer_lookup >/dev/null
 bin=$PWD/build-bench
 work=$(mktemp -d)
 
@@ -74,13 +80,18 @@ printer_file() { # lines, file
 "$bin/tpvconf" --drive-root "$work/demo" --check >/dev/null
 export TPVCONF_DRIVE_ROOT=$work/demo
 
-# An installation with 10^6 printers and 10^4 terminal rows, up to date.
-if wanted check; then
+# An installation with 10^6 printers and 10^4 terminal rows, up to date;
+# and the same without printer 1.
+if wanted check || wanted check-no1 || wanted lookup; then
   "$bin/tpvconf" --drive-root "$work/big" --init --demo >/dev/null
   printer_file 1000000 "$work/big/c/quorvane/tpv/p.inf"
   "$bin/tpvconf" --drive-root "$work/big" --check >/dev/null
   sqlite3 "$work/big/c/quorvane/tpv/QRVNSYS.MDB" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
     INSERT INTO pconfig (pconfTpv, pconfCod, pconfPuerto, pconfCajon, pconfidioma, idperfil) SELECT '1', i, 'COM1', '0', '0', 0 FROM n;"
+fi
+if wanted check-no1; then
+  cp -r "$work/big" "$work/no1"
+  sqlite3 "$work/no1/c/quorvane/tpv/QRVNSYS.MDB" "DELETE FROM printer WHERE prnCod = 1"
 fi
 
 # New installations whose printer file has 10^5 and 10^6 lines.
@@ -93,6 +104,10 @@ fi
 fresh() { echo "rm -rf '$work/fresh' && cp -r '$work/new$1' '$work/fresh'"; }
 shell_import() { # lines
   echo "rm -f '$work/shell.db' && sqlite3 '$work/shell.db' 'CREATE TABLE printer (prnCod INT, rest TEXT)'"
+}
+shell_command() { # lines
+  echo "sqlite3 '$work/shell.db' '.separator |' '.import $work/new$1/c/quorvane/tpv/p.inf printer'" \
+    "'CREATE INDEX printer_prnCod ON printer (prnCod)'"
 }
 
 printf '%-44s %9s %9s %7s %9s %9s\n' "figure (medians of $runs pairs)" "A ms" "B ms" "A/B" "A MiB" "B MiB"
@@ -115,14 +130,25 @@ if wanted check; then
     "$(paired : "'$bin/tpvconf' --drive-root '$work/big' --check" : "'$bin/tpvconf' --drive-root '$work/demo' --check")" \
     "target A/B <= 1.2" "r <= 1.2"
 fi
+if wanted check-no1; then
+  row "--check 10^6 printers, no 1 (A) vs demo (B)" \
+    "$(paired : "'$bin/tpvconf' --drive-root '$work/no1' --check" : "'$bin/tpvconf' --drive-root '$work/demo' --check")" \
+    "target A/B <= 1.2" "r <= 1.2"
+fi
+if wanted lookup; then
+  # Median of 101 lookups each, alternating, in one process; no memory figure.
+  row "one printer of 10^6 (A) vs of the demo (B)" \
+    "$("$bin/printer_lookup" "$work/big" 999999 "$work/demo" 36 101)" \
+    "target A/B <= 1.5" "r <= 1.5"
+fi
 if wanted import; then
-  row "import 10^5 lines (A) vs sqlite3 .import (B)" \
+  row "import 10^5 lines (A) vs .import+index (B)" \
     "$(paired "$(fresh 100000)" "'$bin/tpvconf' --drive-root '$work/fresh' --check" \
-      "$(shell_import)" "sqlite3 '$work/shell.db' '.separator |' '.import $work/new100000/c/quorvane/tpv/p.inf printer'")" \
+      "$(shell_import)" "$(shell_command 100000)")" \
     "no target (10^5), A < 40 MiB" "m < 40"
-  row "import 10^6 lines (A) vs sqlite3 .import (B)" \
+  row "import 10^6 lines (A) vs .import+index (B)" \
     "$(paired "$(fresh 1000000)" "'$bin/tpvconf' --drive-root '$work/fresh' --check" \
-      "$(shell_import)" "sqlite3 '$work/shell.db' '.separator |' '.import $work/new1000000/c/quorvane/tpv/p.inf printer'")" \
+      "$(shell_import)" "$(shell_command 1000000)")" \
     "target A/B <= 1.2, A < 40 MiB" "r <= 1.2 && m < 40"
 fi
 if wanted trace; then

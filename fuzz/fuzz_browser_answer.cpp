@@ -34,6 +34,7 @@ void checkName(const std::string& name)
         FUZZ_CHECK(!instance.empty() && instance.size() <= 255);
     }
     FUZZ_CHECK(tpv::db::isPlainValue(name));
+    FUZZ_CHECK(isValidUtf8(name)); // shown in the list as it came
     FUZZ_CHECK(name.find(',') == std::string::npos);
 }
 

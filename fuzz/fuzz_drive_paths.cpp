@@ -78,8 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     static const tpv::db::DrivePaths paths(g_root);
     const auto resolved = paths.resolve(text);
+    // A path leads to a file or says why it does not; never both, never
+    // neither.
+    const auto located = paths.locate(text);
+    FUZZ_CHECK(located.problem.empty() == resolved.has_value());
     if (!resolved)
         return 0;
+    FUZZ_CHECK(located.path == *resolved);
 
     // The drive's folder is the first component below the root, and it is
     // the drive the text names.

@@ -1,8 +1,11 @@
 // Statements written for Jet, as the SQLite back end takes them: the
-// translation, the single-table SELECTs a recordset can change, and the
-// size constraints, each run against a database in memory.
+// translation, the single-table SELECTs a recordset can change, the size
+// constraints and the text order of ORDER BY, each run against a database
+// in memory.
 #include "FuzzCheck.h"
+#include "platform/db/Collation.h"
 #include "platform/db/JetDialect.h"
+#include "platform/db/SqliteBackend.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,6 +91,7 @@ public:
         sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, 1 << 20);
         sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
         sqlite3_set_authorizer(m_db, &Database::authorize, nullptr);
+        addTextRules(m_db);
         sqlite3_progress_handler(m_db, 1000, &Database::progress, this);
         for (const char* statement : kSchema) {
             if (!run(jet::toSqlite(statement)))
@@ -232,10 +236,52 @@ bool declaredWith(std::string_view statement, const std::string& name, std::stri
     return false;
 }
 
+// The text without blanks and without the text collation where it was
+// added.
+std::string withoutCollation(std::string text)
+{
+    const std::string added = std::string(" COLLATE ") + kTextCollation;
+    for (auto at = text.find(added); at != std::string::npos; at = text.find(added, at))
+        text.erase(at, added.size());
+    text.erase(
+        std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+        text.end());
+    return text;
+}
+
+// A SELECT gains the text collation in its ORDER BY and nothing else. Where
+// SQLite runs the query as written, it runs the translation, which gives
+// the same rows (in the order of its collation).
+void checkOrdering(const std::string& statement, const std::string& sqlite, bool compare)
+{
+    FUZZ_CHECK(withoutCollation(sqlite) == withoutCollation(statement));
+    if (sqlite == statement || !compare || statement.find("--") != std::string::npos
+        || statement.find("/*") != std::string::npos)
+        return;
+    Database db;
+    auto plain = db.query(statement);
+    if (!plain)
+        return;
+    auto translated = db.query(sqlite);
+    if (!translated && db.stopped())
+        return;
+    FUZZ_CHECK(translated);
+    // Another order may pick other rows out of a longer list.
+    if (hasWord(statement, "LIMIT") || plain->rows.size() >= 100 || translated->rows.size() >= 100)
+        return;
+    std::sort(plain->rows.begin(), plain->rows.end());
+    std::sort(translated->rows.begin(), translated->rows.end());
+    FUZZ_CHECK(plain->rows == translated->rows);
+}
+
 void checkTranslation(const std::string& statement, bool compare)
 {
     const std::string sqlite = jet::toSqlite(statement);
     const std::string kind = firstWord(statement);
+    if (kind == "SELECT") {
+        checkOrdering(statement, sqlite, compare);
+        return;
+    }
     if (kind != "DELETE" && kind != "CREATE" && kind != "ALTER") {
         FUZZ_CHECK(sqlite == statement);
         return;
@@ -277,14 +323,14 @@ void checkSelect(const std::string& statement, bool compare)
     FUZZ_CHECK(select->rest.find(select->table) != std::string::npos);
     if (!compare)
         return;
-    // The query a recordset runs to keep each row's key: where the plain
-    // query runs, it gives the same rows in the same order, and the keys
-    // are those of the table the recordset changes.
+    // The query a recordset runs to keep each row's key, as the back end
+    // runs both: where the plain query runs, it gives the same rows in the
+    // same order, and the keys are those of the table the recordset changes.
     Database db;
-    const auto plain = db.query(statement);
+    const auto plain = db.query(jet::toSqlite(statement));
     if (!plain)
         return;
-    auto withKeys = db.query(jet::withRowKey(*select, "tpv_rowkey_"));
+    auto withKeys = db.query(jet::toSqlite(jet::withRowKey(*select, "tpv_rowkey_")));
     if (!withKeys && db.stopped())
         return;
     FUZZ_CHECK(withKeys);

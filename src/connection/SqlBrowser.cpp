@@ -24,9 +24,11 @@ constexpr unsigned char kAnswer = 0x05; // SVR_RESP
 constexpr std::size_t kMaxName = 255;
 constexpr std::size_t kMaxServers = 1000;
 
+// A name that can be listed and put in a connection string as it came: a
+// name that is not UTF-8 would only show as replacement characters.
 bool isName(const std::string& s)
 {
-    if (s.empty() || s.size() > kMaxName)
+    if (s.empty() || s.size() > kMaxName || !db::isUtf8(s))
         return false;
     return std::none_of(s.begin(), s.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);

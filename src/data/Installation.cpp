@@ -34,23 +34,24 @@ std::string named(const std::string& windowsPath, const std::filesystem::path& p
 /// tables it lacks; never touches a table that is there.
 void layOut(const std::string& windowsPath, const std::vector<Table>& tables, InstallationReport& report)
 {
-    const auto path = db::drivePaths().resolve(windowsPath);
-    if (!path) {
-        report.failed.push_back(windowsPath + ": la ruta no está dentro de la carpeta de unidades");
+    const db::DrivePath located = db::drivePaths().locate(windowsPath);
+    if (!located.problem.empty()) {
+        report.failed.push_back(windowsPath + ": " + located.problem);
         return;
     }
+    const std::filesystem::path& path = located.path;
     try {
         std::error_code ec;
-        if (!std::filesystem::exists(*path, ec) && !ec) {
+        if (!std::filesystem::exists(path, ec) && !ec) {
             std::vector<std::string> statements;
             for (const Table& table : tables)
                 statements.insert(statements.end(), table.statements.begin(), table.statements.end());
             db::createDatabaseFile(windowsPath, statements);
-            report.created.push_back(named(windowsPath, *path));
+            report.created.push_back(named(windowsPath, path));
             return;
         }
         if (ec)
-            throw std::filesystem::filesystem_error("", *path, ec);
+            throw std::filesystem::filesystem_error("", path, ec);
         db::Connection connection;
         connection.open(kJet + windowsPath);
         std::vector<std::string> added;
@@ -69,17 +70,17 @@ void layOut(const std::string& windowsPath, const std::vector<Table>& tables, In
         }
         transaction.commit();
         if (added.empty()) {
-            report.kept.push_back(named(windowsPath, *path));
+            report.kept.push_back(named(windowsPath, path));
             return;
         }
         std::string list;
         for (const auto& name : added)
             list += (list.empty() ? "" : ", ") + name;
-        report.completed.push_back(named(windowsPath, *path) + ": " + list);
+        report.completed.push_back(named(windowsPath, path) + ": " + list);
     } catch (const db::DbError& e) {
-        report.failed.push_back(named(windowsPath, *path) + ": " + e.description());
+        report.failed.push_back(named(windowsPath, path) + ": " + e.description());
     } catch (const std::exception& e) {
-        report.failed.push_back(named(windowsPath, *path) + ": " + e.what());
+        report.failed.push_back(named(windowsPath, path) + ": " + e.what());
     }
 }
 
@@ -87,21 +88,22 @@ void layOut(const std::string& windowsPath, const std::vector<Table>& tables, In
 /// unless a file is there already.
 void writeFile(const std::string& windowsPath, const std::string& contents, InstallationReport& report)
 {
-    const auto path = db::drivePaths().resolve(windowsPath);
-    if (!path) {
-        report.failed.push_back(windowsPath + ": la ruta no está dentro de la carpeta de unidades");
+    const db::DrivePath located = db::drivePaths().locate(windowsPath);
+    if (!located.problem.empty()) {
+        report.failed.push_back(windowsPath + ": " + located.problem);
         return;
     }
+    const std::filesystem::path& path = located.path;
     try {
         std::error_code ec;
-        if (std::filesystem::exists(*path, ec) || ec) {
+        if (std::filesystem::exists(path, ec) || ec) {
             if (ec)
-                throw std::filesystem::filesystem_error("", *path, ec);
-            report.kept.push_back(named(windowsPath, *path));
+                throw std::filesystem::filesystem_error("", path, ec);
+            report.kept.push_back(named(windowsPath, path));
             return;
         }
-        std::filesystem::create_directories(path->parent_path());
-        const std::string temporary = db::temporaryBeside(*path);
+        std::filesystem::create_directories(path.parent_path());
+        const std::string temporary = db::temporaryBeside(path);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0) {
             ::unlink(temporary.c_str());
@@ -121,16 +123,16 @@ void writeFile(const std::string& windowsPath, const std::string& contents, Inst
             throw std::runtime_error(why);
         }
         try {
-            db::placeWithoutOverwriting(temporary, *path);
+            db::placeWithoutOverwriting(temporary, path);
         } catch (...) {
             ::unlink(temporary.c_str());
             throw;
         }
-        report.created.push_back(named(windowsPath, *path));
+        report.created.push_back(named(windowsPath, path));
     } catch (const db::DbError& e) {
-        report.failed.push_back(named(windowsPath, *path) + ": " + e.description());
+        report.failed.push_back(named(windowsPath, path) + ": " + e.description());
     } catch (const std::exception& e) {
-        report.failed.push_back(named(windowsPath, *path) + ": " + e.what());
+        report.failed.push_back(named(windowsPath, path) + ": " + e.what());
     }
 }
 

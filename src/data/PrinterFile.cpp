@@ -1,5 +1,6 @@
 #include "data/PrinterFile.h"
 
+#include "platform/db/Files.h"
 #include "platform/db/Text.h"
 
 #include <algorithm>
@@ -19,58 +20,6 @@ constexpr std::size_t kMaxDescription = 255;
 bool isContinuation(unsigned char c)
 {
     return (c & 0xC0) == 0x80;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool isUtf8(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        // Plain ASCII, eight bytes at a time.
-        while (i + 8 <= s.size()) {
-            std::uint64_t eight;
-            std::memcpy(&eight, s.data() + i, 8);
-            if (eight & 0x8080808080808080u)
-                break;
-            i += 8;
-        }
-        if (i == s.size())
-            break;
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        const auto second = static_cast<unsigned char>(s[i + 1]);
-        if (second < low || second > high)
-            return false;
-        for (std::size_t k = 2; k <= extra; ++k) {
-            if (!isContinuation(static_cast<unsigned char>(s[i + k])))
-                return false;
-        }
-        i += extra + 1;
-    }
-    return true;
 }
 
 void appendUtf8(std::string& out, char32_t cp)
@@ -112,13 +61,31 @@ bool parseCode(std::string_view text, std::int32_t& code)
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
-bool isControl(unsigned char c)
+bool isAsciiControl(unsigned char c)
 {
     return (c < 0x20 && c != '\t') || c == 0x7F;
 }
 
-// Any control character but the tab; eight bytes at a time, as a line of
-// the printer file is read for every printer.
+// A character that is no text at the byte of a UTF-8 text that starts it:
+// an ASCII control but the tab, a C1 control (U+0080 to U+009F, also what
+// the bytes of the Western code page that stand for no character become)
+// or the line and paragraph separators U+2028 and U+2029, which end a line
+// wherever the description is shown.
+bool controlAt(std::string_view s, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return isAsciiControl(c);
+    const auto next = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+    if (c == 0xC2)
+        return next(1) >= 0x80 && next(1) <= 0x9F;
+    if (c == 0xE2)
+        return next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9);
+    return false;
+}
+
+// Any control character but the tab, in a UTF-8 text; eight bytes at a
+// time, as a line of the printer file is read for every printer.
 bool hasControl(std::string_view s)
 {
     constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
@@ -129,13 +96,19 @@ bool hasControl(std::string_view s)
         const std::uint64_t below20 = (eight - 0x20 * ones) & ~eight & highs;
         const std::uint64_t del = eight ^ (0x7F * ones);
         const std::uint64_t is7F = (del - ones) & ~del & highs;
-        if ((below20 | is7F) != 0
-            && std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + 8),
-                [](char c) { return isControl(static_cast<unsigned char>(c)); }))
+        // Plain printable ASCII needs no closer look.
+        if ((below20 | is7F | (eight & highs)) == 0)
+            continue;
+        for (std::size_t k = i; k < i + 8; ++k) {
+            if (controlAt(s, k))
+                return true;
+        }
+    }
+    for (; i < s.size(); ++i) {
+        if (controlAt(s, i))
             return true;
     }
-    return std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(),
-        [](char c) { return isControl(static_cast<unsigned char>(c)); });
+    return false;
 }
 
 std::string inQuotes(std::string_view s)
@@ -324,24 +297,11 @@ private:
     int m_fd;
 };
 
-std::string openFailure(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "no se tiene permiso para leerlo";
-    case ELOOP:
-        return "es un enlace que no lleva a ningún archivo";
-    default:
-        return std::string("no se puede abrir (") + std::strerror(error) + ")";
-    }
-}
-
 } // namespace
 
 std::string toUtf8(std::string_view bytes)
 {
-    if (isUtf8(bytes))
+    if (db::isUtf8(bytes))
         return std::string(bytes);
     static const char32_t high[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
         0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -365,7 +325,7 @@ std::variant<PrinterLine, std::string> parsePrinterLine(std::string_view bytes)
     // Most lines are UTF-8 (or plain ASCII) already: only the others are copied.
     std::string converted;
     std::string_view line = bytes;
-    if (!isUtf8(bytes)) {
+    if (!db::isUtf8(bytes)) {
         converted = toUtf8(bytes);
         line = converted;
     }
@@ -414,15 +374,13 @@ PrinterFileResult readPrinterFile(const std::filesystem::path& path, const Print
     if (file.fd() < 0) {
         if (errno == ENOENT)
             return reader.fail(Result::Missing, "no existe");
-        return reader.fail(Result::BadFile, openFailure(errno));
+        return reader.fail(Result::BadFile, db::fileError(errno));
     }
     struct stat info { };
     if (::fstat(file.fd(), &info) != 0)
-        return reader.fail(Result::BadFile, openFailure(errno));
-    if (S_ISDIR(info.st_mode))
-        return reader.fail(Result::BadFile, "es una carpeta, no un archivo");
-    if (!S_ISREG(info.st_mode))
-        return reader.fail(Result::BadFile, "no es un archivo normal (es un dispositivo, una tubería o un socket)");
+        return reader.fail(Result::BadFile, db::fileError(errno));
+    if (auto what = db::notARegularFile(info.st_mode))
+        return reader.fail(Result::BadFile, std::move(*what));
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxPrinterFileBytes)
         return reader.fail(Result::BadFile,
             "el archivo es demasiado grande (" + std::to_string(info.st_size) + " bytes; el máximo es "

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Text.h"
 
 #include <functional>
 
@@ -63,6 +64,43 @@ Repair repair(db::Connection& cn, const std::string& probeStatement, const std::
     return Repair::Made;
 }
 
+/// The index on a configuration table's code column.
+struct CodeIndex {
+    const char* table;
+    const char* column;
+    const char* create;
+};
+
+const CodeIndex kPrinterIndex { "printer", "prnCod", "CREATE INDEX printer_prnCod ON printer (prnCod)" };
+const CodeIndex kTerminalIndex { "pconfig", "pconfTpv", "CREATE INDEX pconfig_pconfTpv ON pconfig (pconfTpv)" };
+const CodeIndex kScaleIndex { "bascula", "BasCod", "CREATE INDEX bascula_BasCod ON bascula (BasCod)" };
+
+std::string indexAdded(const CodeIndex& index)
+{
+    return std::string("Añadido a ") + index.table + " el índice sobre " + index.column;
+}
+
+/// Gives an existing table the index when it has none on its code column
+/// (any index that starts with that column will do). Best effort: a
+/// database that cannot take it now works without it, and nothing ends.
+/// A table created by a step gets its index with it, in the step's
+/// transaction, where a failure is the creation's.
+void addCodeIndex(db::Connection& cn, const CodeIndex& index, SchemaReport& report)
+{
+    if (report.indexRefused)
+        return;
+    try {
+        for (const std::string& column : cn.indexedColumns(index.table)) {
+            if (db::equalsIgnoringCase(column, index.column))
+                return;
+        }
+        cn.execute(index.create);
+        report.changes.push_back(indexAdded(index));
+    } catch (const DbError&) {
+        report.indexRefused = true;
+    }
+}
+
 } // namespace
 
 void comprobar_catalogo(AppContext& context, SchemaReport& report)
@@ -87,9 +125,9 @@ PrinterImport cargar_impresoras_inf(AppContext& context)
     PrinterImport result;
     db::Recordset rsSistema;
     rsSistema.open("SELECT * FROM printer", context.cnSistema, CursorType::Dynamic, LockType::Optimistic);
-    const auto path = db::drivePaths().resolve(kPrinterFilePath);
-    const PrinterFileResult read = path
-        ? readPrinterFile(*path,
+    const db::DrivePath file = db::drivePaths().locate(kPrinterFilePath);
+    const PrinterFileResult read = file.problem.empty()
+        ? readPrinterFile(file.path,
             [&rsSistema](PrinterLine& printer) {
                 rsSistema.addNew();
                 rsSistema.setField("prnCod", db::Value::integer(printer.code));
@@ -97,7 +135,7 @@ PrinterImport cargar_impresoras_inf(AppContext& context)
                 rsSistema.setField("prnTipo", db::Value::text(std::move(printer.type)));
                 rsSistema.update();
             })
-        : PrinterFileResult { PrinterFileResult::Result::BadFile, 0, 0, "lleva fuera de la carpeta de las unidades" };
+        : PrinterFileResult { PrinterFileResult::Result::BadFile, 0, 0, file.problem };
     result.rows = read.rows;
     result.line = read.line;
     result.reason = read.reason;
@@ -121,24 +159,33 @@ PrinterImport cargar_impresoras_inf(AppContext& context)
 PrinterImport crear_tabla_printer(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT * FROM printer WHERE prnCod = 1";
-    if (probe(context.cnSistema, statement) != err::NoSuchTable)
+    const long error = probe(context.cnSistema, statement);
+    if (error == 0)
+        addCodeIndex(context.cnSistema, kPrinterIndex, report);
+    if (error != err::NoSuchTable)
         return {};
 
     // The table and its rows come together or not at all: a bad printer
     // file leaves no half-filled catalogue behind, and the next start
-    // imports the corrected file.
+    // imports the corrected file. The index is built once the rows are in.
     PrinterImport import;
     const Repair done = repair(context.cnSistema, statement, [&] {
         context.cnSistema.execute("CREATE TABLE printer (prnCod INT,prnDes VARCHAR(255),prnTipo VARCHAR(1))");
         import = cargar_impresoras_inf(context);
-        return import.result != PrinterImport::Result::BadLine && import.result != PrinterImport::Result::BadFile;
+        if (import.result == PrinterImport::Result::BadLine || import.result == PrinterImport::Result::BadFile)
+            return false;
+        context.cnSistema.execute(kPrinterIndex.create);
+        return true;
     });
+    if (done == Repair::MadeElsewhere)
+        addCodeIndex(context.cnSistema, kPrinterIndex, report);
     if (done != Repair::Made)
         return done == Repair::Abandoned ? import : PrinterImport {};
     report.changes.push_back("Creada la tabla printer");
     if (import.result == PrinterImport::Result::Imported)
         report.changes.push_back(
             "Importadas " + std::to_string(import.rows) + " impresoras de " + std::string(kPrinterFilePath));
+    report.changes.push_back(indexAdded(kPrinterIndex));
     return import;
 }
 
@@ -146,6 +193,8 @@ void crear_tabla_pconfig(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT pconfsiempre FROM pconfig ";
     const long error = probe(context.cnSistema, statement);
+    if (error == 0)
+        addCodeIndex(context.cnSistema, kTerminalIndex, report);
     if (error != err::NoSuchTable && error != err::NoSuchColumn)
         return;
     const bool create = error == err::NoSuchTable;
@@ -155,6 +204,7 @@ void crear_tabla_pconfig(AppContext& context, SchemaReport& report)
                 "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
                 "VARCHAR(1),pconfCajPuerto VARCHAR(1),pconflogo BIT, pconfsiempre BIT, pconfidioma "
                 "VARCHAR(1),Enviarsp BIT, Suprcargos BIT)");
+            context.cnSistema.execute(kTerminalIndex.create);
         } else {
             // pconfsiempre and pconfidioma came together: one tells of both.
             context.cnSistema.execute("ALTER TABLE pconfig ADD COLUMN pconfsiempre BIT");
@@ -166,6 +216,10 @@ void crear_tabla_pconfig(AppContext& context, SchemaReport& report)
     if (done == Repair::Made)
         report.changes.push_back(
             create ? "Creada la tabla pconfig" : "Añadidas a pconfig las columnas pconfsiempre y pconfidioma");
+    if (done == Repair::Made && create)
+        report.changes.push_back(indexAdded(kTerminalIndex));
+    else
+        addCodeIndex(context.cnSistema, kTerminalIndex, report);
 }
 
 void actualizar_pconfig(AppContext& context, SchemaReport& report)
@@ -209,15 +263,23 @@ void actualizar_pconfig(AppContext& context, SchemaReport& report)
 void crear_tabla_bascula(AppContext& context, SchemaReport& report)
 {
     const std::string statement = "SELECT * FROM bascula ";
-    if (probe(context.cnSistema, statement) != err::NoSuchTable)
+    const long error = probe(context.cnSistema, statement);
+    if (error == 0)
+        addCodeIndex(context.cnSistema, kScaleIndex, report);
+    if (error != err::NoSuchTable)
         return;
     const Repair done = repair(context.cnSistema, statement, [&context] {
         context.cnSistema.execute(
             "CREATE TABLE bascula (BasCod INT,BasCom INT,BasVel INT,BasBd  INT,BasPar VARCHAR(1),BasStop INT)");
+        context.cnSistema.execute(kScaleIndex.create);
         return true;
     });
-    if (done == Repair::Made)
+    if (done == Repair::Made) {
         report.changes.push_back("Creada la tabla bascula");
+        report.changes.push_back(indexAdded(kScaleIndex));
+    } else {
+        addCodeIndex(context.cnSistema, kScaleIndex, report);
+    }
 }
 
 } // namespace tpv::data

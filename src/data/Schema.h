@@ -11,6 +11,10 @@ namespace tpv::data {
 /// change, for the summary of a check run.
 struct SchemaReport {
     std::vector<std::string> changes;
+    /// The database refused an index this start (read-only, held by another
+    /// program): the later index steps do not try, so that a busy database
+    /// is waited for once at most. It works without them.
+    bool indexRefused = false;
 };
 
 /// The change a check run lists when con gets its column catalogo.
@@ -36,7 +40,11 @@ struct PrinterImport {
 };
 
 /// Creates the printer table when it is missing and fills it from the
-/// printer file, all in one transaction.
+/// printer file, all in one transaction. Like the other table steps, it
+/// also gives the table an index on its code column (created with the
+/// table, or added to one that lacks it, where the database allows), so
+/// that looking up one printer, terminal or scale never reads the whole
+/// table. The indexes are plain ones, which any program reads.
 PrinterImport crear_tabla_printer(AppContext& context, SchemaReport& report);
 
 /// Fills the just-created printer table from the printer file. Part of

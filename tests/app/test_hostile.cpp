@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tpv::test;
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ std::map<std::string, std::size_t> snapshot(const fs::path& folder)
 {
     std::map<std::string, std::size_t> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && !entry.is_symlink())
+        if (!entry.is_symlink() && entry.is_regular_file())
             files[entry.path().string()] = std::hash<std::string> {}(bytesOf(entry.path()));
     }
     return files;
@@ -35,6 +36,10 @@ std::map<std::string, std::size_t> snapshot(const fs::path& folder)
 std::vector<std::vector<std::string>> rows(const fs::path& file, const std::string& query)
 {
     std::vector<std::vector<std::string>> out;
+    // Opening a pipe would wait for a writer.
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return out;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return out;
@@ -74,9 +79,57 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
         std::function<void()> prepare;
         std::vector<const char*> said; // what the output must say
         bool unchanged; // every file byte for byte as it was
+        std::string runAs = {}; // a prefix to the command
     };
     const std::string connection = "Error de conexión: No existe conexión con las Bases de Datos.";
+    // Permissions hold for anybody but the superuser: as the superuser, the
+    // program runs as nobody where they count.
+    const std::string unprivileged = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
     const std::vector<Case> cases = {
+        { "a system database that is a folder",
+            [this] {
+                fs::remove(systemDb());
+                fs::create_directory(systemDb());
+            },
+            { connection.c_str(), "QRVNSYS.MDB': es una carpeta, no un archivo" }, true },
+        { "a system database that is a pipe",
+            [this] {
+                fs::remove(systemDb());
+                ::mkfifo(systemDb().c_str(), 0600);
+            },
+            { connection.c_str(), "QRVNSYS.MDB': no es un archivo normal: es una tubería (FIFO)" }, true },
+        { "a system database linked to itself",
+            [this] {
+                fs::remove(systemDb());
+                fs::create_symlink("QRVNSYS.MDB", systemDb());
+            },
+            { connection.c_str(), "QRVNSYS.MDB es un enlace que forma un bucle" }, true },
+        { "a folder that cannot be searched",
+            [this] {
+                fs::permissions(top, fs::perms::all);
+                fs::permissions(root / "c/quorvane.MDB", fs::perms::others_read, fs::perm_options::add);
+                fs::permissions(tpv(), fs::perms::none);
+            },
+            { connection.c_str(), "no se tiene permiso para entrar en la carpeta" }, false, unprivileged },
+        { "a system database that may not be read",
+            [this] {
+                fs::permissions(top, fs::perms::all);
+                fs::permissions(root / "c/quorvane.MDB", fs::perms::others_read, fs::perm_options::add);
+                fs::permissions(systemDb(), fs::perms::none);
+            },
+            { connection.c_str(), "QRVNSYS.MDB': no se tiene permiso para abrirlo" }, true, unprivileged },
+        { "a drive root that is a file of 100 KB",
+            [this] {
+                root = top / "drives.img";
+                std::ofstream(root, std::ios::binary) << std::string(100 * 1024, 'x');
+            },
+            { connection.c_str(), "drives.img no es una carpeta" }, true },
+        { "a printer file linked to itself",
+            [this] {
+                fs::remove(printerFile());
+                fs::create_symlink("p.inf", printerFile());
+            },
+            { "no se puede importar: ", "p.inf es un enlace que forma un bucle" }, false },
         { "an empty system database", [this] { std::ofstream(systemDb(), std::ios::trunc).close(); },
             { connection.c_str(), "QRVNSYS.MDB': el archivo no es una base de datos" }, true },
         { "an empty drive-letter database", [this] { std::ofstream(root / "c/quorvane.MDB", std::ios::trunc).close(); },
@@ -94,7 +147,7 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
                 fs::remove(printerFile());
                 ::mkfifo(printerFile().c_str(), 0600);
             },
-            { "no se puede importar: no es un archivo normal" }, false },
+            { "no se puede importar: no es un archivo normal: es una tubería (FIFO)" }, false },
         { "a printer file that leads to a device",
             [this] {
                 fs::remove(printerFile());
@@ -116,21 +169,33 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root / "c");
+        root = top;
+        fs::remove_all(top / "c");
+        fs::remove(top / "trace.log");
         ASSERT_EQ(tpvconf("--init --demo").status, 0);
         c.prepare();
-        const auto before = snapshot(root / "c");
+        const auto before = c.unchanged ? snapshot(top / "c") : std::map<std::string, std::size_t> {};
         const auto start = std::chrono::steady_clock::now();
-        const Outcome run = tpvconf("--check --trace '" + (top / "trace.log").string() + "'");
+        const Outcome run = tpvconf("--check --trace '" + (top / "trace.log").string() + "'", c.runAs);
         EXPECT_EQ(run.status, 1) << run.output.substr(0, 2000);
         EXPECT_LT(run.output.size(), 4000u);
         for (const char* part : c.said)
             EXPECT_TRUE(has(run.output, part)) << part << "\n" << run.output.substr(0, 2000);
+        // Each says what is true of it, not what is true of other files.
+        for (const char* untrue : { "el archivo no existe", "la ruta no está dentro", "lleva fuera de la carpeta" }) {
+            if (std::string(c.name) != "a printer file that leads to a device") {
+                EXPECT_FALSE(has(run.output, untrue)) << untrue << "\n" << run.output.substr(0, 2000);
+            }
+        }
         EXPECT_TRUE(has(run.output, "La aplicación terminaría.")) << run.output.substr(0, 2000);
         // Never a hang: a pipe is not waited on, a device is not read.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        root = top;
+        fs::permissions(tpv(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
         if (c.unchanged) {
-            EXPECT_TRUE(snapshot(root / "c") == before);
+            EXPECT_TRUE(snapshot(top / "c") == before);
         }
         // Whatever was refused, no catalogue is left half made: the next
         // start tries the printer file again.

@@ -2,6 +2,7 @@
 #include "support/DriveRoot.h"
 #include "support/StartUp.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,6 +151,39 @@ const std::vector<Case>& cases()
             [](DriveRoot& d, const test::StartUp&) {
                 EXPECT_TRUE(d.rows(kSystemDb, "SELECT * FROM printer").empty());
                 EXPECT_TRUE(d.hasTable(kSystemDb, "pconfig"));
+            } },
+
+        { "each configuration table gets an index on its code: with the table, or added to an old one",
+            [](DriveRoot& d) {
+                d.standard();
+                d.file(kPrinterFile, "1|Uno*0\r\n");
+                d.exec(kSystemDb, kOldPconfig);
+                // A table with an index of its own that starts with its code.
+                d.exec(kSystemDb,
+                    "CREATE TABLE bascula (BasCod INT, BasCom INT, BasVel INT, BasBd INT, "
+                    "BasPar VARCHAR(1), BasStop INT)");
+                d.exec(kSystemDb, "CREATE UNIQUE INDEX mine ON bascula (BASCOD, BasCom)");
+            },
+            {}, std::nullopt,
+            [](DriveRoot& d, const test::StartUp& s) {
+                EXPECT_EQ(d.rows(kSystemDb,
+                              "SELECT tbl_name, name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name"),
+                    (Rows { { "bascula", "mine", "CREATE UNIQUE INDEX mine ON bascula (BASCOD, BasCom)" },
+                        { "pconfig", "pconfig_pconfTpv", "CREATE INDEX pconfig_pconfTpv ON pconfig (pconfTpv)" },
+                        { "printer", "printer_prnCod", "CREATE INDEX printer_prnCod ON printer (prnCod)" } }));
+                for (const char* change :
+                    { "Añadido a printer el índice sobre prnCod", "Añadido a pconfig el índice sobre pconfTpv" })
+                    EXPECT_NE(
+                        std::find(s.report.changes.begin(), s.report.changes.end(), change), s.report.changes.end())
+                        << change;
+                // A lookup by code goes straight to the row.
+                for (const char* lookup : { "SELECT * FROM printer WHERE prnCod = 1",
+                         "SELECT * FROM pconfig WHERE pconfTPV = '1'", "SELECT * FROM bascula WHERE BasCod=1" }) {
+                    const auto plan = d.rows(kSystemDb, std::string("EXPLAIN QUERY PLAN ") + lookup);
+                    ASSERT_EQ(plan.size(), 1u) << lookup;
+                    EXPECT_NE(plan[0].back().find("USING INDEX"), std::string::npos)
+                        << lookup << ": " << plan[0].back();
+                }
             } },
 
         { "an old terminal table up to pconflogo gets the values of every later column",

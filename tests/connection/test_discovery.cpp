@@ -63,6 +63,10 @@ TEST(BrowserAnswers, WhatEachAnswerAnnounces)
                 + "ServerName;OK;InstanceName;B;;"),
             { "OK\\B" } },
         { "a name over 255 characters", datagram("ServerName;" + std::string(300, 'X') + ";InstanceName;A;;"), {} },
+        { "names that are not UTF-8",
+            datagram("ServerName;CAJA\xff;InstanceName;A;;ServerName;CAJA;InstanceName;TPV\xc3;;"
+                     "ServerName;OFICINA\xe9;InstanceName;MSSQLSERVER;;ServerName;CAMI\xc3\xb3N;InstanceName;B;;"),
+            { "CAMI\xc3\xb3N\\B" } },
         { "names that would step out of a connection string",
             datagram("ServerName;CAJA=1;InstanceName;A;;ServerName;{CAJA;InstanceName;B;;"
                      "ServerName;CAJA;InstanceName;C};;ServerName;OK;InstanceName;D;;"),

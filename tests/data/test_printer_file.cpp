@@ -119,6 +119,10 @@ TEST(PrinterFile, EachLineIsDecodedOnItsOwn)
         { "9|a\xed\xa0\x80*0", "a\xc3\xad\xc2\xa0\xe2\x82\xac" },
         { "9|a\xf5\x80\x80\x80*0", "a\xc3\xb5\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac" },
         { "9|a\xc3*0", "a\xc3\x83" },
+        // Next to the characters refused: text.
+        { "9|\x9fltima \x80*0", "\xc5\xb8ltima \xe2\x82\xac" },
+        { "9|Puntos\xe2\x80\xa6*0", "Puntos\xe2\x80\xa6" },
+        { "9|Espacio\xc2\xa0 duro\xe2\x80\xaf*0", "Espacio\xc2\xa0 duro\xe2\x80\xaf" },
     };
     for (const auto& c : cases) {
         const auto printers = good(c.line);
@@ -171,6 +175,18 @@ TEST(PrinterFile, ABadLineStopsTheReadingWithItsNumberAndReason)
         { std::string("1|A\0B*0", 7), 1, "carácter de control" },
         { "1|Impresora de tickets\x7f*0", 1, "carácter de control" },
         { "1|Impresora de tickets modelo\x1b@*0", 1, "carácter de control" },
+        // Bytes of the Western code page that stand for no character.
+        { "1|Impresora \x81*0", 1, "carácter de control" },
+        { "1|Impresora \x8d*0", 1, "carácter de control" },
+        { "1|Impresora \x8f*0", 1, "carácter de control" },
+        { "1|Impresora \x90*0", 1, "carácter de control" },
+        { "1|Impresora t\xe9rmica \x9d*0", 1, "carácter de control" },
+        // In UTF-8: the C1 controls, the line and paragraph separators.
+        { "1|Impresora \xc2\x80*0", 1, "carácter de control" },
+        { "1|Impresora \xc2\x85 de tickets*0", 1, "carácter de control" },
+        { "1|Impresora*\xc2\x9f", 1, "carácter de control" },
+        { "1|Impresora\xe2\x80\xa8 tickets*0", 1, "carácter de control" },
+        { "1|Impresora\xe2\x80\xa9*0", 1, "carácter de control" },
     };
     for (const auto& c : cases) {
         const Read r = read(c.text);

@@ -307,3 +307,56 @@ TEST_F(Installation, KilledDuringTheImportTheNextStartFindsEveryDatabaseWhole)
         static_cast<long long>(whole.count()), halfWritten, importedAgain);
     EXPECT_GT(halfWritten, 0);
 }
+
+TEST_F(Installation, AStartThatCannotAddTheIndexesGoesOnWithoutThem)
+{
+    // Tables as an earlier version left them: no index on their codes.
+    ASSERT_EQ(tpvconf(drives, { "--check" }).status, 0);
+    for (const char* index : { "printer_prnCod", "pconfig_pconfTpv", "bascula_BasCod" })
+        drives.exec(test::kSystemDb, std::string("DROP INDEX ") + index);
+    const auto indexes = [this] {
+        return drives.rows(test::kSystemDb, "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    };
+    {
+        test::ReadOnly frozen(systemDb());
+        if (frozen.made()) {
+            const Ran run = tpvconf(drives, { "--check" });
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_TRUE(has(run.output, "Sin cambios en las bases de datos.")) << run.output;
+        } else {
+            std::printf("the system database cannot be made read-only here\n");
+        }
+    }
+    EXPECT_TRUE(indexes().empty());
+
+    // Another program writing for longer than the program waits: it waits
+    // once, not once an index, and goes on.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(systemDb().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Ran run = tpvconf(drives, { "--check", "--trace", (drives.root() / "trace.log").string() });
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "Sin cambios en las bases de datos.")) << run.output;
+    EXPECT_TRUE(indexes().empty());
+    std::ifstream in(drives.root() / "trace.log");
+    const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t tries = 0;
+    for (auto at = trace.find("CREATE INDEX"); at != std::string::npos; at = trace.find("CREATE INDEX", at + 1))
+        ++tries;
+    EXPECT_EQ(tries, 1u) << trace;
+
+    // Free again, the next start adds them, plain ones that any program reads.
+    run = tpvconf(drives, { "--check" });
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* added : { "Añadido a printer el índice sobre prnCod", "Añadido a pconfig el índice sobre pconfTpv",
+             "Añadido a bascula el índice sobre BasCod" })
+        EXPECT_TRUE(has(run.output, added)) << added << "\n" << run.output;
+    EXPECT_EQ(indexes(), (Rows { { "bascula_BasCod" }, { "pconfig_pconfTpv" }, { "printer_prnCod" } }));
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name"),
+        (Rows { { "CREATE INDEX bascula_BasCod ON bascula (BasCod)" },
+            { "CREATE INDEX pconfig_pconfTpv ON pconfig (pconfTpv)" },
+            { "CREATE INDEX printer_prnCod ON printer (prnCod)" } }));
+    expectWhole();
+}

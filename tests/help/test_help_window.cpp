@@ -208,6 +208,40 @@ TEST_F(HelpWindow, AHeadingSortsTheListAndADoubleClickChooses)
     EXPECT_EQ(field("txtDes")->text(), QStringLiteral("Bixolon"));
 }
 
+TEST_F(HelpWindow, TheNameHeadingSortsWithoutRegardToCaseOrAccents)
+{
+    s.drives.exec(test::kSystemDb,
+        "INSERT INTO printer VALUES (41, 'Epson TM-U295', '1'), (42, 'Star TSP700II', '1'), "
+        "(43, 'Epson TM-m30', '2'), (44, 'Star mC-Print3', '2'), (45, 'Ñandú térmica', '0'), "
+        "(46, 'nube 80', '0'), (47, 'Óptima', '0'), (48, 'ozono', '0'), (49, 'oca', '1'), (50, 'ÑANDÚ serie', '1')");
+    s.openPanel("PushButton1");
+    QStringList byName;
+    s.host().dialogs = [&](QDialog& dialog) {
+        emit grid(dialog)->horizontalHeader()->sectionClicked(1);
+        byName = column(dialog, 1);
+        QTest::keyClick(grid(dialog), Qt::Key_Escape);
+    };
+    s.press("txtCod", Qt::Key_F1);
+    EXPECT_EQ(byName,
+        (QStringList { "Bixolon", "Epson TM-m30", "Epson TM-T20II", "Epson TM-T88", "Epson TM-U295", "nube 80",
+            "ÑANDÚ serie", "Ñandú térmica", "oca", "Óptima", "ozono", "Star mC-Print3", "Star TSP143",
+            "Star TSP700II" }));
+
+    // What is typed in the description, upper-cased, finds the accented
+    // names whatever their case.
+    QStringList found;
+    s.host().dialogs = [&](QDialog& dialog) {
+        found = column(dialog, 1);
+        QTest::keyClick(grid(dialog), Qt::Key_Escape);
+    };
+    s.typeInto("txtCod", QStringLiteral("7"));
+    QTest::keyClick(field("txtCod"), Qt::Key_Return);
+    for (const QChar c : QStringLiteral("ñandú")) // typed key by key, accents too
+        QTest::sendKeyEvent(QTest::Click, field("txtDes"), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    QTest::keyClick(field("txtDes"), Qt::Key_F1);
+    EXPECT_EQ(found, (QStringList { "Ñandú térmica", "ÑANDÚ serie" }));
+}
+
 TEST_F(HelpWindow, EscapeAndSalirChooseNothingAndClearTheField)
 {
     s.openPanel("PushButton1");

@@ -2,8 +2,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Text.h"
 #include "support/DriveRoot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -226,10 +228,126 @@ TEST_F(SqliteTest, AProbeLearnsWhetherAQueryRunsWithoutReadingIt)
         cn.execute("INSERT INTO t (id, name) VALUES (" + std::to_string(i) + ", 'x')");
     EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM t WHERE id = 1"); }), 0);
     EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM t WHERE id = -5"); }), 0); // no row is no error
+    // A condition that fails on the first row it is given: no row is.
+    const std::string failsOnARow = "SELECT * FROM t WHERE abs(id * 0 - 9223372036854775807 - 1) > 0";
+    db::Recordset rs;
+    EXPECT_EQ(errorOf([&] { rs.open(failsOnARow, cn); }), db::err::StatementFailed);
+    EXPECT_EQ(errorOf([&] { cn.probe(failsOnARow); }), 0);
     EXPECT_EQ(errorOf([&] { cn.probe("SELECT * FROM ghost WHERE id = 1"); }), db::err::NoSuchTable);
     EXPECT_EQ(errorOf([&] { cn.probe("SELECT ghost FROM t"); }), db::err::NoSuchColumn);
     db::Connection closed;
     EXPECT_EQ(errorOf([&] { closed.probe("SELECT * FROM t"); }), db::err::ConnectionClosed);
+}
+
+TEST_F(SqliteTest, TextSortsAndMatchesWithoutRegardToCase)
+{
+    cn.execute("CREATE TABLE printer (prnCod INT, prnDes VARCHAR(255))");
+    cn.execute("INSERT INTO printer VALUES (1, 'Epson TM-U295'), (2, 'Star TSP700II'), (3, 'Epson TM-m30'), "
+               "(4, 'Star mC-Print3'), (5, 'árbol térmico'), (6, 'Árbol 80'), (7, 'ñandú'), (8, 'nube'), "
+               "(9, 'oca'), (10, NULL), (11, '100% algodón'), (12, 'ARBOL sin tilde')");
+    const auto codes = [&](const std::string& statement) {
+        std::vector<int> found;
+        db::Recordset rs;
+        rs.open(statement, cn);
+        for (; !rs.eof(); rs.moveNext())
+            found.push_back(rs.field("prnCod").toInt());
+        return found;
+    };
+    // Numbers sort as numbers, texts as the catalogue's reader expects.
+    EXPECT_EQ(codes("SELECT * FROM printer ORDER BY prnCod DESC"),
+        (std::vector<int> { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }));
+    EXPECT_EQ(codes("SELECT * FROM printer ORDER BY prnDes, prnCod"),
+        (std::vector<int> { 10, 11, 6, 12, 5, 3, 1, 8, 7, 9, 4, 2 }));
+    // A recordset that can change its rows sorts the same.
+    db::Recordset changeable;
+    changeable.open(
+        "SELECT prnDes, prnCod FROM printer ORDER BY 1 DESC", cn, CursorType::Dynamic, LockType::Optimistic);
+    EXPECT_EQ(changeable.field("prnCod").toInt(), 2);
+
+    struct Like {
+        const char* where;
+        std::vector<int> codes;
+    } likes[] = {
+        { "prnDes LIKE 'ÁRBOL%'", { 5, 6 } }, // the prefix as the help window upper-cases it
+        { "prnDes LIKE 'árbol%'", { 5, 6 } },
+        { "prnDes LIKE 'arbol%'", { 12 } }, // accents count
+        { "prnDes LIKE 'ÑANDÚ%'", { 7 } },
+        { "prnDes LIKE '_and_'", { 7 } }, // "_" takes the two bytes of ñ as one character
+        { "prnDes LIKE 'epson tm-%'", { 1, 3 } },
+        { "prnDes LIKE '100\\%%' ESCAPE '\\'", { 11 } },
+        { "prnDes NOT LIKE '%o%'", { 2, 4, 7, 8 } },
+        { "prnDes LIKE '%DÓN'", { 11 } },
+        { "prnDes LIKE '%DON'", {} },
+        { "prnCod LIKE '1%'", { 1, 10, 11, 12 } },
+    };
+    for (const auto& like : likes) {
+        EXPECT_EQ(codes(std::string("SELECT * FROM printer WHERE ") + like.where + " ORDER BY prnCod"), like.codes)
+            << like.where;
+    }
+    db::Recordset rs;
+    EXPECT_EQ(errorOf([&] { rs.open("SELECT * FROM printer WHERE prnDes LIKE 'a' ESCAPE 'ab'", cn); }),
+        db::err::StatementFailed);
+    // The files keep no trace of it: another program reads and sorts them.
+    EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT prnCod FROM printer WHERE prnDes LIKE 'epson%' ORDER BY prnDes"),
+        (std::vector<std::vector<std::string>> { { "1" }, { "3" } }));
+}
+
+TEST_F(SqliteTest, ATextIsReadNoFurtherThanItsColumnsSize)
+{
+    // Another program wrote past the declared sizes, with the sqlite3
+    // library itself: 10 MB into the 255 characters of a description.
+    drives.exec(test::kSystemDb, "CREATE TABLE printer (prnCod INT, prnDes VARCHAR(255), prnTipo CHAR ( 1 ))");
+    drives.exec(test::kSystemDb, "CREATE TABLE notes (note TEXT, size TEXT(3))");
+    drives.exec(test::kSystemDb,
+        "INSERT INTO printer VALUES (1, hex(zeroblob(5242880)), 'serie'), "
+        "(2, replace(hex(zeroblob(1000)), '0', 'ñ€'), '€uro'), (3, 'Epson', '1')");
+    drives.exec(test::kSystemDb,
+        "INSERT INTO notes VALUES (replace(hex(zeroblob(50000)), '0', 'áb'), 'ñandú'), ('corta', 'ab')");
+    const auto characters = [](const std::string& text) {
+        return std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    struct Case {
+        const char* query;
+        const char* column;
+        std::string expected;
+    } cases[] = {
+        { "SELECT * FROM printer WHERE prnCod = 1", "prnDes", std::string(255, '0') },
+        { "SELECT * FROM printer WHERE prnCod = 1", "prnTipo", "s" },
+        { "SELECT * FROM printer WHERE prnCod = 2", "prnTipo", "€" },
+        { "SELECT * FROM printer WHERE prnCod = 3", "prnDes", "Epson" },
+        { "SELECT * FROM notes WHERE size = 'ab'", "note", "corta" },
+        { "SELECT size FROM notes WHERE note = 'corta'", "size", "ab" },
+        { "SELECT * FROM notes WHERE size <> 'ab'", "size", "ñan" },
+    };
+    for (const auto& c : cases) {
+        db::Recordset rs;
+        rs.open(c.query, cn);
+        EXPECT_EQ(rs.field(c.column).toText(), c.expected) << c.query;
+    }
+
+    // Two- and three-byte characters are kept whole: the first 255.
+    db::Recordset rs;
+    rs.open("SELECT * FROM printer WHERE prnCod = 2", cn);
+    std::string cut = rs.field("prnDes").toText();
+    EXPECT_EQ(characters(cut), 255);
+    EXPECT_TRUE(db::isUtf8(cut));
+    std::string whole;
+    while (whole.size() < cut.size())
+        whole += "ñ€";
+    EXPECT_EQ(cut, whole.substr(0, cut.size()));
+    rs.close();
+
+    // A column without a size, or an expression, gives at most 65,535.
+    for (const char* query :
+        { "SELECT note FROM notes WHERE size = 'ñandú'", "SELECT note || '' AS note FROM notes" }) {
+        rs.open(query, cn);
+        cut = rs.field("note").toText();
+        EXPECT_EQ(characters(cut), 65535) << query;
+        EXPECT_TRUE(db::isUtf8(cut)) << query;
+        EXPECT_EQ(cut.substr(0, 6), "ábáb") << query;
+        rs.close();
+    }
 }
 
 TEST_F(SqliteTest, RecordsetRulesOfUse)

@@ -3,9 +3,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Text.h"
 #include "support/DriveRoot.h"
 #include "support/PgServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -123,6 +125,40 @@ TEST_F(OdbcPostgres, ValuesBeyondTheirTypeAreConversionErrors)
         }
         EXPECT_EQ(number, c.number) << c.statement;
     }
+}
+
+TEST_F(OdbcPostgres, ATextIsReadNoFurtherThanItsColumnsSize)
+{
+    db::Connection cn;
+    cn.open(sqlString(test::pgServer()));
+    db::Recordset rs;
+    // A text of any length from the server: whole characters, the driver's
+    // size for the column at most, and never past the bound.
+    rs.open("SELECT repeat('ñ€', 50000) AS t, CAST('Epson TM-m30' AS VARCHAR(20)) AS d", cn);
+    const std::string text = rs.field("t").toText();
+    const auto characters = std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    EXPECT_GT(characters, 255);
+    EXPECT_LE(characters, 65535);
+    EXPECT_TRUE(db::isUtf8(text));
+    EXPECT_EQ(text.substr(0, 10), "ñ€ñ€");
+    EXPECT_EQ(rs.field("d").toText(), "Epson TM-m30");
+}
+
+TEST_F(OdbcPostgres, TheIndexesOfATableAreListedByTheirFirstColumn)
+{
+    db::Connection cn;
+    cn.open(sqlString(test::pgServer()));
+    cn.execute("DROP TABLE IF EXISTS tpv_indexed");
+    cn.execute("CREATE TABLE tpv_indexed (code INT, name VARCHAR(20), kind VARCHAR(1))");
+    EXPECT_TRUE(cn.indexedColumns("tpv_indexed").empty());
+    cn.execute("CREATE INDEX tpv_indexed_name ON tpv_indexed (name, code)");
+    cn.execute("CREATE UNIQUE INDEX tpv_indexed_code ON tpv_indexed (code)");
+    auto columns = cn.indexedColumns("tpv_indexed");
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns, (std::vector<std::string> { "code", "name" }));
+    cn.execute("DROP TABLE tpv_indexed");
+    EXPECT_TRUE(cn.indexedColumns("tpv_ghost").empty());
 }
 
 TEST_F(OdbcPostgres, AStatementHeldUpBehindALockGivesUp)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tpv::db;
 using namespace std::string_literals;
@@ -102,6 +103,56 @@ TEST(DrivePaths, NothingLeavesTheDriveFolder)
     // "..", above a drive that has no folder yet.
     EXPECT_FALSE(paths.resolve("Z:\\..\0x"s));
     std::filesystem::remove_all(root);
+}
+
+TEST(DrivePaths, APathThatLeadsNowhereSaysWhy)
+{
+    const auto base = std::filesystem::temp_directory_path() / "tpvconf-reasons-test";
+    std::filesystem::remove_all(base);
+    const auto root = base / "drives";
+    const auto tpv = root / "c" / "quorvane" / "tpv";
+    std::filesystem::create_directories(tpv);
+    std::filesystem::create_directories(base / "outside");
+    std::filesystem::create_symlink("p.inf", tpv / "p.inf"); // linked to itself
+    std::filesystem::create_symlink("b.MDB", tpv / "a.MDB"); // two links round in a loop
+    std::filesystem::create_symlink("a.MDB", tpv / "b.MDB");
+    std::filesystem::create_directory_symlink(base / "outside", tpv / "out");
+    std::filesystem::create_directory_symlink(root / "d", root / "d");
+    std::ofstream(tpv / "notes.txt") << "a file, not a folder";
+    // A drive root that is a file of 100 KB.
+    std::ofstream(base / "drives.img") << std::string(100 * 1024, 'x');
+
+    struct Case {
+        std::filesystem::path root;
+        std::string windows;
+        std::string reason; // what the problem says; empty when the path is usable
+    } cases[] = {
+        { root, "C:\\quorvane\\tpv\\QRVNSYS.MDB", "" }, // missing, yet a place for it
+        { root, "C:\\quorvane\\tpv\\p.inf", (tpv / "p.inf").string() + " es un enlace que forma un bucle" },
+        { root, "C:\\quorvane\\tpv\\A.mdb", (tpv / "a.MDB").string() + " es un enlace que forma un bucle" },
+        { root, "D:\\QRVN001.MDB", (root / "d").string() + " es un enlace que forma un bucle" },
+        { root, "C:\\quorvane\\tpv\\out\\x.MDB", "lleva fuera de la carpeta de las unidades" },
+        { root, "C:\\quorvane\\tpv\\notes.txt\\x.MDB", (tpv / "notes.txt").string() + " no es una carpeta" },
+        { base / "drives.img", "C:\\quorvane\\tpv\\QRVNSYS.MDB",
+            "la carpeta de unidades " + (base / "drives.img").string() + " no es una carpeta" },
+        { root, "QRVNSYS.MDB", "no es una ruta con letra de unidad (C:\\...)" },
+        { root, "C:\\quorvane\\..\0x"s, "la ruta contiene un carácter nulo" },
+    };
+    for (const auto& c : cases) {
+        const DrivePath located = DrivePaths(c.root).locate(c.windows);
+        EXPECT_EQ(located.problem, c.reason) << c.windows;
+        EXPECT_EQ(DrivePaths(c.root).resolve(c.windows).has_value(), c.reason.empty()) << c.windows;
+    }
+
+    // A folder that cannot be searched, where permissions count (not for
+    // the superuser).
+    std::filesystem::permissions(tpv, std::filesystem::perms::none);
+    if (::access(tpv.c_str(), X_OK) != 0) {
+        EXPECT_EQ(DrivePaths(root).locate("C:\\quorvane\\tpv\\QRVNSYS.MDB").problem,
+            "no se tiene permiso para entrar en la carpeta " + tpv.string());
+    }
+    std::filesystem::permissions(tpv, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(base);
 }
 
 TEST(ConnectionStrings, SqlServerTextBecomesTheDriversKeys)

@@ -83,6 +83,10 @@ bool isProgramStatement(const std::string& shape)
         "SELECT idperfil FROM pconfig",
         "SELECT * FROM bascula ",
         "SELECT * FROM PerfilEnvio ",
+        // The index on each configuration table's code.
+        "CREATE INDEX printer_prnCod ON printer (prnCod)",
+        "CREATE INDEX pconfig_pconfTpv ON pconfig (pconfTpv)",
+        "CREATE INDEX bascula_BasCod ON bascula (BasCod)",
         // The connection settings.
         "UPDATE con SET ConTipo = ?,ConServer=?,catalogo=?",
         "UPDATE con SET catalogo = ?",

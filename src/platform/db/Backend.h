@@ -2,12 +2,20 @@
 
 #include "platform/db/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tpv::db {
+
+/// The most characters a text value is read with when its column declares
+/// no size: what Jet shows of a memo in a field. A column that declares a
+/// size gives at most that many (and never more than this). Jet never
+/// stores more than a column's size, so only what another program wrote
+/// past it is left unread; no screen waits on a value of megabytes.
+inline constexpr std::size_t kMaxTextCharacters = 65535;
 
 /// The rows a query gave, read in full when the recordset opens. When the
 /// query was asked with row keys, keys[i] names rows[i] in its table so that
@@ -28,11 +36,15 @@ public:
     virtual const std::string& name() const = 0;
 
     virtual void execute(const std::string& statement) = 0;
-    /// Runs a query as far as its first row without reading any: whether
-    /// it runs at all is what is learnt.
+    /// Whether a query's table and columns exist, learnt without reading a
+    /// row: the time it takes does not depend on the table's size or order.
     virtual void probe(const std::string& statement) = 0;
     virtual ResultSet query(const std::string& statement, bool withRowKeys) = 0;
     virtual bool supportsRowKeys() const = 0;
+    /// The first column of each index of a table, as the engine spells it:
+    /// the columns by which a row is found without reading the whole
+    /// table. None when the table has no index or does not exist.
+    virtual std::vector<std::string> indexedColumns(const std::string& table) = 0;
     /// Adds a row and returns its key (0 when the provider has none).
     virtual std::int64_t insertRow(
         const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values)

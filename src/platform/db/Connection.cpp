@@ -69,6 +69,13 @@ void Connection::probe(const std::string& statement)
     m_backend->probe(statement);
 }
 
+std::vector<std::string> Connection::indexedColumns(const std::string& table)
+{
+    if (!m_backend)
+        closedConnection();
+    return m_backend->indexedColumns(table);
+}
+
 void Connection::beginTrans()
 {
     if (!m_backend)

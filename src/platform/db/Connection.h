@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tpv::db {
 
@@ -25,9 +26,15 @@ public:
     /// Runs a statement whose result is not used.
     void execute(const std::string& statement);
 
-    /// Runs a query only to learn whether it runs (its table and columns
-    /// exist): no row is read, however many there are.
+    /// Learns whether a query can run: its table and columns exist, or the
+    /// error says which does not. No row is read, however many there are:
+    /// a database file only prepares the query, in a time that does not
+    /// depend on the table's size or order; a server runs it and no row is
+    /// fetched.
     void probe(const std::string& statement);
+
+    /// The first column of each index of a table (see Backend).
+    std::vector<std::string> indexedColumns(const std::string& table);
 
     void beginTrans();
     void commitTrans();

@@ -7,9 +7,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tpv::db {
+
+std::optional<std::string> notARegularFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return "es una carpeta, no un archivo";
+    if (S_ISFIFO(mode))
+        return "no es un archivo normal: es una tubería (FIFO)";
+    if (S_ISSOCK(mode))
+        return "no es un archivo normal: es un socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "no es un archivo normal: es un dispositivo";
+    return "no es un archivo normal";
+}
+
+std::string fileError(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "no existe";
+    case EACCES:
+    case EPERM:
+        return "no se tiene permiso para abrirlo";
+    case ELOOP:
+        return "es un enlace que forma un bucle";
+    default:
+        return std::string("no se puede abrir (") + std::strerror(error) + ")";
+    }
+}
+
 void cannotCreate(const std::filesystem::path& path, const std::string& why)
 {
     throw DbError(err::CannotOpen, "No se puede crear '" + path.string() + "': " + why);

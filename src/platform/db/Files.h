@@ -1,9 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace tpv::db {
+
+/// What stands where a file should (st_mode of stat), in the operator's
+/// words: "es una carpeta, no un archivo", "no es un archivo normal: es una
+/// tubería (FIFO)"...; nothing when it is a regular file.
+std::optional<std::string> notARegularFile(mode_t mode);
+
+/// Why a file could not be reached or opened (an errno value), in the
+/// operator's words.
+std::string fileError(int error);
 
 /// The error of a file that cannot be made (DbError, as a database that
 /// cannot be opened).

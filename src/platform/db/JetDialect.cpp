@@ -1,8 +1,11 @@
 #include "platform/db/JetDialect.h"
 
+#include "platform/db/Collation.h"
 #include "platform/db/Text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace tpv::db::jet {
@@ -240,6 +243,124 @@ std::vector<std::string_view> splitTopLevel(std::string_view text)
     return parts;
 }
 
+// Whether a keyword stands as a word of its own in the text, outside
+// quotes and brackets.
+bool hasKeyword(std::string_view text, std::string_view word)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (opensQuote(text[i])) {
+            i = closingOf(text, i);
+            if (i == std::string_view::npos)
+                return false;
+            continue;
+        }
+        if (!isNameStart(text[i]) || (i > 0 && isWordChar(text[i - 1])))
+            continue;
+        Scanner w(text.substr(i));
+        if (w.keyword(word))
+            return true;
+    }
+    return false;
+}
+
+// The word that ends the text at end (blanks before end skipped), as
+// [start, end) of the text; empty when the text does not end with a
+// plain word (a name in quotes, a number, a column of a table "t.x").
+std::pair<std::size_t, std::size_t> lastWord(std::string_view text, std::size_t end)
+{
+    while (end > 0 && isSpace(text[end - 1]))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && isWordChar(text[start - 1]))
+        --start;
+    if (start == end || !isNameStart(text[start]) || (start > 0 && text[start - 1] == '.'))
+        return { end, end };
+    return { start, end };
+}
+
+bool isWord(std::string_view text, std::pair<std::size_t, std::size_t> word, std::string_view expected)
+{
+    return word.second - word.first == expected.size()
+        && upper(std::string(text.substr(word.first, expected.size()))) == expected;
+}
+
+// One term of ORDER BY ("wNombre", "2 DESC") with the text collation after
+// its expression, before ASC or DESC (and NULLS FIRST or LAST). A term
+// that names a collation of its own keeps it.
+std::string collated(std::string_view term)
+{
+    if (hasKeyword(term, "COLLATE"))
+        return std::string(term);
+    auto word = lastWord(term, term.size());
+    const std::size_t termEnd = word.second;
+    if (termEnd == 0)
+        return std::string(term);
+    std::size_t expressionEnd = termEnd;
+    if (isWord(term, word, "FIRST") || isWord(term, word, "LAST")) {
+        const auto nulls = lastWord(term, word.first);
+        if (isWord(term, nulls, "NULLS")) {
+            word = lastWord(term, nulls.first);
+            expressionEnd = nulls.first;
+        }
+    }
+    if (isWord(term, word, "ASC") || isWord(term, word, "DESC"))
+        expressionEnd = word.first;
+    while (expressionEnd > 0 && isSpace(term[expressionEnd - 1]))
+        --expressionEnd;
+    // ASC or DESC alone is a column so named.
+    if (expressionEnd == 0)
+        expressionEnd = termEnd;
+    const bool blankAfter = expressionEnd == term.size() || isSpace(term[expressionEnd]);
+    return std::string(term.substr(0, expressionEnd)) + " COLLATE " + kTextCollation + (blankAfter ? "" : " ")
+        + std::string(term.substr(expressionEnd));
+}
+
+// A SELECT whose own ORDER BY (not one inside parentheses) sorts each of
+// its terms by the text collation.
+std::string withTextOrder(const std::string& statement)
+{
+    int depth = 0;
+    std::size_t order = std::string::npos, end = statement.size();
+    for (std::size_t i = 0; i < statement.size(); ++i) {
+        const char c = statement[i];
+        if (opensQuote(c)) {
+            i = closingOf(statement, i);
+            if (i == std::string::npos)
+                return statement;
+            continue;
+        }
+        // Jet SQL has no comments: a statement with one is left as written.
+        const std::string_view two = std::string_view(statement).substr(i, 2);
+        if (two == "--" || two == "/*")
+            return statement;
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (depth == 0 && c == ';') {
+            end = std::min(end, i);
+            break;
+        } else if (depth == 0 && isNameStart(c) && (i == 0 || !isWordChar(statement[i - 1]))) {
+            Scanner w(std::string_view(statement).substr(i));
+            if (order == std::string::npos && w.keyword("ORDER") && w.keyword("BY")) {
+                order = i + w.position();
+                i = order - 1;
+            } else if (order != std::string::npos && end == statement.size() && w.keyword("LIMIT")) {
+                end = i;
+            }
+        }
+    }
+    if (order == std::string::npos)
+        return statement;
+    std::string out = statement.substr(0, order);
+    bool first = true;
+    for (const std::string_view term : splitTopLevel(std::string_view(statement).substr(order, end - order))) {
+        out += (first ? "" : ",") + collated(term);
+        first = false;
+    }
+    return out + statement.substr(end);
+}
+
 } // namespace
 
 std::string sizeConstraintName(const std::string& column)
@@ -285,6 +406,9 @@ std::string toSqlite(const std::string& statement)
         alter.keyword("COLUMN");
         return "ALTER TABLE " + std::string(table) + " ADD COLUMN " + translateColumn(withoutEnd(alter.rest()));
     }
+    Scanner select(statement);
+    if (select.keyword("SELECT"))
+        return withTextOrder(statement);
     return statement;
 }
 

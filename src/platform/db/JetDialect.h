@@ -6,10 +6,12 @@
 namespace tpv::db::jet {
 
 /// Turns a statement written for Jet into the same statement for SQLite:
-/// "DELETE * FROM" loses its star, and column definitions of CREATE TABLE
+/// "DELETE * FROM" loses its star; column definitions of CREATE TABLE
 /// and ALTER TABLE ... ADD COLUMN get what Jet enforces by itself: a text
 /// of declared size n refuses longer values, and a yes/no (BIT) column is
-/// never null and starts false.
+/// never null and starts false; and each term of a SELECT's ORDER BY sorts
+/// text as Jet does, without regard to case (the collation kTextCollation,
+/// named in the statement only, never in a table's definition).
 std::string toSqlite(const std::string& statement);
 
 /// The table of a plain single-table SELECT ("SELECT ... FROM t [WHERE ...]

@@ -101,6 +101,7 @@ public:
         SQLSMALLINT count = 0;
         check(SQLNumResultCols(stmt.h, &count), SQL_HANDLE_STMT, stmt.h);
         std::vector<SQLSMALLINT> types;
+        std::vector<std::size_t> maxCharacters;
         for (SQLSMALLINT i = 1; i <= count; ++i) {
             SQLCHAR name[256] = {};
             SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
@@ -110,6 +111,10 @@ public:
                 SQL_HANDLE_STMT, stmt.h);
             result.columns.emplace_back(reinterpret_cast<const char*>(name));
             types.push_back(type);
+            // A character column's size is in characters; 0 when the driver
+            // does not know it (varchar(max), text).
+            maxCharacters.push_back(
+                size > 0 && size < kMaxTextCharacters && isCharacterType(type) ? size : kMaxTextCharacters);
         }
         for (;;) {
             const SQLRETURN rc = SQLFetch(stmt.h);
@@ -117,14 +122,39 @@ public:
                 break;
             check(rc, SQL_HANDLE_STMT, stmt.h);
             std::vector<Value> row;
-            for (SQLSMALLINT i = 1; i <= count; ++i)
-                row.push_back(readValue(stmt.h, static_cast<SQLUSMALLINT>(i), types[static_cast<std::size_t>(i - 1)]));
+            for (SQLSMALLINT i = 1; i <= count; ++i) {
+                const auto column = static_cast<std::size_t>(i - 1);
+                row.push_back(readValue(stmt.h, static_cast<SQLUSMALLINT>(i), types[column], maxCharacters[column]));
+            }
             result.rows.push_back(std::move(row));
         }
         return result;
     }
 
     bool supportsRowKeys() const override { return false; }
+
+    std::vector<std::string> indexedColumns(const std::string& table) override
+    {
+        Handle stmt(m_dbc);
+        check(SQLStatistics(stmt.h, nullptr, 0, nullptr, 0, sqlText(table), SQL_NTS, SQL_INDEX_ALL, SQL_QUICK),
+            SQL_HANDLE_STMT, stmt.h);
+        // One row per column of each index (TYPE 7, ORDINAL_POSITION 8,
+        // COLUMN_NAME 9), and one for the table itself.
+        std::vector<std::string> columns;
+        for (;;) {
+            const SQLRETURN rc = SQLFetch(stmt.h);
+            if (rc == SQL_NO_DATA)
+                break;
+            check(rc, SQL_HANDLE_STMT, stmt.h);
+            const Value type = readValue(stmt.h, 7, SQL_SMALLINT, kMaxTextCharacters);
+            const Value position = readValue(stmt.h, 8, SQL_SMALLINT, kMaxTextCharacters);
+            const Value name = readValue(stmt.h, 9, SQL_VARCHAR, kMaxTextCharacters);
+            if (!type.isNull() && type.toInt() != SQL_TABLE_STAT && !position.isNull() && position.toInt() == 1
+                && !name.isNull())
+                columns.push_back(name.toText());
+        }
+        return columns;
+    }
 
     std::int64_t insertRow(
         const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values) override
@@ -171,7 +201,15 @@ private:
 
     static SQLCHAR* sqlText(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
 
-    static Value readValue(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type)
+    static bool isCharacterType(SQLSMALLINT type)
+    {
+        return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == SQL_WCHAR
+            || type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
+    }
+
+    // The value as text, read in pieces and no further than maxCharacters
+    // whole characters: the rest of a longer one is never fetched.
+    static Value readValue(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, std::size_t maxCharacters)
     {
         std::string text;
         char buffer[4096];
@@ -183,12 +221,15 @@ private:
             check(rc, SQL_HANDLE_STMT, stmt);
             if (indicator == SQL_NULL_DATA)
                 return Value();
-            if (rc == SQL_SUCCESS_WITH_INFO) { // truncated: more to come
-                text += std::string(buffer, sizeof buffer - 1);
-                continue;
+            const bool more = rc == SQL_SUCCESS_WITH_INFO; // cut to the buffer: more to come
+            text += std::string(buffer, more ? sizeof buffer - 1 : static_cast<std::size_t>(indicator));
+            const std::size_t kept = characterPrefix(text, maxCharacters);
+            if (kept < text.size()) {
+                text.resize(kept);
+                break;
             }
-            text += std::string(buffer, static_cast<std::size_t>(indicator));
-            break;
+            if (!more)
+                break;
         }
         switch (type) {
         case SQL_BIT:

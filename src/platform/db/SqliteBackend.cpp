@@ -1,6 +1,7 @@
 #include "platform/db/SqliteBackend.h"
 
 #include "platform/db/Backend.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Files.h"
 #include "platform/db/JetDialect.h"
@@ -9,12 +10,14 @@
 #include "platform/trace/Trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tpv::db {
@@ -152,7 +155,8 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-Value columnValue(sqlite3_stmt* stmt, int i)
+// A text is read as far as maxCharacters whole characters.
+Value columnValue(sqlite3_stmt* stmt, int i, std::size_t maxCharacters)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -163,10 +167,36 @@ Value columnValue(sqlite3_stmt* stmt, int i)
         return Value();
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return Value::text(
-            text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))) : std::string());
+        if (!text)
+            return Value::text({});
+        const std::string_view stored(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+        return Value::text(std::string(stored.substr(0, characterPrefix(stored, maxCharacters))));
     }
     }
+}
+
+// The size a column's declared type gives its texts: n of VARCHAR(n),
+// TEXT(n), CHAR(n) and their kin (any type with CHAR or TEXT in its name,
+// as SQLite reads it), at most kMaxTextCharacters; that bound for a
+// column declared otherwise, or not at all (an expression).
+std::size_t maxCharactersOf(sqlite3_stmt* stmt, int i)
+{
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    if (!declared)
+        return kMaxTextCharacters;
+    const std::string type = toLower(declared);
+    const std::size_t open = type.find('(');
+    const std::string name = type.substr(0, open);
+    if (open == std::string::npos || (name.find("char") == std::string::npos && name.find("text") == std::string::npos))
+        return kMaxTextCharacters;
+    std::size_t at = type.find_first_not_of(' ', open + 1), size = 0;
+    const std::size_t digits = at;
+    while (at < type.size() && type[at] >= '0' && type[at] <= '9' && size <= kMaxTextCharacters)
+        size = size * 10 + static_cast<std::size_t>(type[at++] - '0');
+    at = at < type.size() ? type.find_first_not_of(' ', at) : at;
+    if (at == digits || at >= type.size() || type[at] != ')')
+        return kMaxTextCharacters;
+    return std::min(size, kMaxTextCharacters);
 }
 
 // Values of a yes/no column read as yes/no, whatever number is stored.
@@ -215,29 +245,31 @@ public:
     void probe(const std::string& statement) override
     {
         trace::sql(m_name, statement);
+        // Preparing resolves the table and every column; running would read
+        // the table up to its first matching row, all of it when none does.
         Statement stmt(m_db, jet::toSqlite(statement));
-        stmt.step();
     }
 
     ResultSet query(const std::string& statement, bool withRowKeys) override
     {
         trace::sql(m_name, statement);
-        std::string sql = jet::toSqlite(statement);
-        if (withRowKeys)
-            sql = jet::withRowKey(*jet::singleTableSelect(statement), kRowKey);
+        const std::string sql
+            = jet::toSqlite(withRowKeys ? jet::withRowKey(*jet::singleTableSelect(statement), kRowKey) : statement);
         Statement stmt(m_db, sql);
         ResultSet result;
         const int count = sqlite3_column_count(stmt.get()) - (withRowKeys ? 1 : 0);
         std::vector<bool> yesNo;
+        std::vector<std::size_t> maxCharacters;
         for (int i = 0; i < count; ++i) {
             result.columns.emplace_back(sqlite3_column_name(stmt.get(), i));
             yesNo.push_back(isYesNoColumn(stmt.get(), i));
+            maxCharacters.push_back(maxCharactersOf(stmt.get(), i));
         }
         while (stmt.step()) {
             std::vector<Value> row;
             row.reserve(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) {
-                Value v = columnValue(stmt.get(), i);
+                Value v = columnValue(stmt.get(), i, maxCharacters[static_cast<std::size_t>(i)]);
                 if (yesNo[static_cast<std::size_t>(i)] && !v.isNull())
                     v = Value::yesNo(v.toBool());
                 row.push_back(std::move(v));
@@ -250,6 +282,20 @@ public:
     }
 
     bool supportsRowKeys() const override { return true; }
+
+    std::vector<std::string> indexedColumns(const std::string& table) override
+    {
+        // An index on an expression has no column of its own.
+        Statement list(m_db,
+            "SELECT i.name FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i "
+            "WHERE i.seqno = 0 AND i.name IS NOT NULL");
+        const Value name = Value::text(table); // bound as it is: it outlives the statement's run
+        list.bind(1, name);
+        std::vector<std::string> columns;
+        while (list.step())
+            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
+        return columns;
+    }
 
     std::int64_t insertRow(
         const std::string& table, const std::vector<std::string>& columns, const std::vector<Value>& values) override
@@ -369,20 +415,27 @@ private:
 
 std::filesystem::path mappedPath(const std::string& dataSource)
 {
-    const auto path = drivePaths().resolve(dataSource);
-    if (!path)
-        cannotOpen(dataSource, "no es una ruta de unidad dentro de la carpeta de unidades");
-    return *path;
+    DrivePath located = drivePaths().locate(dataSource);
+    if (!located.problem.empty())
+        cannotOpen(dataSource, located.problem);
+    return std::move(located.path);
 }
 
 // Only a file that begins as a database does is opened: anything else (an
 // empty file included) would be taken for an empty database and written to.
-bool looksLikeDatabase(const std::filesystem::path& path)
+// Why the file is not opened, or nothing.
+std::optional<std::string> notADatabase(const std::filesystem::path& path)
 {
     static const char header[16] = "SQLite format 3"; // with its closing zero
     char start[sizeof header] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(start, sizeof start) && std::equal(start, start + sizeof start, header);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return fileError(errno);
+    const ssize_t n = ::read(fd, start, sizeof start);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof start) || !std::equal(start, start + sizeof start, header))
+        return "el archivo no es una base de datos";
+    return std::nullopt;
 }
 
 // A file that is not a database, or one cut short or overwritten past its
@@ -419,7 +472,49 @@ std::optional<std::string> damaged(sqlite3* db, const std::filesystem::path& pat
     return std::nullopt;
 }
 
+// The collation of ORDER BY: compareText.
+int collate(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return compareText(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(lengthA)),
+        std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lengthB)));
+}
+
+std::string_view textOf(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))) : std::string_view();
+}
+
+// like(pattern, text [, escape]): what "text LIKE pattern [ESCAPE escape]"
+// calls. Null when any of them is null, as SQL has it.
+void like(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    for (int i = 0; i < count; ++i) {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    std::optional<char32_t> escape;
+    if (count == 3) {
+        escape = singleCharacter(textOf(values[2]));
+        if (!escape) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    sqlite3_result_int(context, likeMatches(textOf(values[0]), textOf(values[1]), escape) ? 1 : 0);
+}
+
 } // namespace
+
+void addTextRules(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (const int arguments : { 2, 3 })
+        sqlite3_create_function_v2(db, "like", arguments, flags, nullptr, like, nullptr, nullptr, nullptr);
+}
 
 std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
 {
@@ -428,11 +523,16 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)configured;
     const auto path = mappedPath(dataSource);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        cannotOpen(dataSource, "el archivo no existe (" + path.string() + ")");
-    if (!looksLikeDatabase(path))
-        cannotOpen(dataSource, "el archivo no es una base de datos (" + path.string() + ")");
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        cannotOpen(dataSource,
+            (error == ENOENT ? std::string("el archivo no existe") : fileError(error)) + " (" + path.string() + ")");
+    }
+    if (const auto what = notARegularFile(info.st_mode))
+        cannotOpen(dataSource, *what + " (" + path.string() + ")");
+    if (const auto why = notADatabase(path))
+        cannotOpen(dataSource, *why + " (" + path.string() + ")");
     sqlite3* db = nullptr;
     // A connection is used by one thread only: SQLite need not lock for it.
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -443,6 +543,7 @@ std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
     }
     // Another program may be writing the file: wait for it a while.
     sqlite3_busy_timeout(db, providerSettings().busyTimeoutMs);
+    addTextRules(db);
     if (const auto damage = damaged(db, path)) {
         sqlite3_close_v2(db);
         cannotOpen(dataSource, *damage);

@@ -4,9 +4,16 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 namespace tpv::db {
 
 class Backend;
+
+/// Gives a SQLite connection the text rules the program's statements rely
+/// on: the collation kTextCollation (compareText) and like() as likeMatches
+/// has it, for LIKE with and without ESCAPE.
+void addTextRules(sqlite3* db);
 
 /// Opens the database file that a drive-letter path names, read-write and
 /// never creating it: a missing file, or one that is not a database, fails
