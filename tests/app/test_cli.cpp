@@ -14,11 +14,18 @@ using tpv::test::sqlite;
 
 TEST_F(Cli, InitLaysOutAnInstallationAndNeverOverwrites)
 {
-    Outcome run = tpvconf("--init --demo");
+    // Made under a umask that lets the group and others read: the files
+    // are theirs to read too, as any new file here would be.
+    Outcome run = tpvconf("--init --demo", "umask 022;");
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* file : { "c/quorvane.MDB", "c/quorvane/tpv/QRVNSYS.MDB", "c/quorvane/tpv/wdb.mdb",
-             "c/quorvane/tpv/QRVN001.MDB", "c/quorvane/tpv/p.inf" })
+             "c/quorvane/tpv/QRVN001.MDB", "c/quorvane/tpv/p.inf" }) {
         EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
+        using p = std::filesystem::perms;
+        EXPECT_EQ(std::filesystem::status(root / file).permissions() & p::all,
+            p::owner_read | p::owner_write | p::group_read | p::others_read)
+            << file;
+    }
 
     std::ofstream(root / "c/quorvane/tpv/p.inf") << "1|Mine*0\r\n";
     run = tpvconf("--init --demo");

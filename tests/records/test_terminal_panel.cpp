@@ -282,6 +282,23 @@ TEST_F(TerminalPanel, AProfileOfAnyIdIsKeptAndOneWithoutAnIdPassedOver)
     EXPECT_EQ(list("ComboPerfil")->currentText(), QStringLiteral("1234 Largo"));
 }
 
+TEST_F(TerminalPanel, AHugeDescriptionAnotherProgramWroteIsReadNoFurtherThanItsColumn)
+{
+    // Ten million characters in printer 1's description, written with the
+    // sqlite3 library by a program that does not check the column's size.
+    s.drives.exec(test::kSystemDb,
+        "PRAGMA ignore_check_constraints = 1; "
+        "UPDATE printer SET prnDes = replace(hex(zeroblob(5000000)), '0', 'x') WHERE prnCod = 1");
+    enter("txtCodTPV", QStringLiteral("2"));
+    EXPECT_TRUE(s.said().empty());
+    EXPECT_EQ(label("lbDesImp"), QString(255, QLatin1Char('x')));
+    // The printer screen shows as much, and saves it back as it was shown.
+    s.click("PushButton1");
+    s.typeInto("txtCod", QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(field("txtDes")->text().size(), 255);
+}
+
 TEST_F(TerminalPanel, MissingDataIsAskedForInOrder)
 {
     // A stored row with no port name and a drawer on a serial port: the

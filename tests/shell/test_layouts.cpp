@@ -178,7 +178,7 @@ TEST(Layouts, ALongValueNeverWidensTheWindow)
     EXPECT_EQ(s.find<QWidget>("centralwidget")->width(), areaBefore);
     // The whole value is still the label's, for a screen reader and the tooltip.
     EXPECT_EQ(s.find<QLabel>("lbDesImp")->text(), QString::fromStdString(longest));
-    EXPECT_EQ(s.find<QLabel>("lbNomTPV")->text().size(), 200);
+    EXPECT_EQ(s.find<QLabel>("lbNomTPV")->text(), QString(40, QLatin1Char('N'))); // Nomtpv is VARCHAR(40)
     expectWhole(s, "a 255-character printer");
 
     // Closed and opened again, the window has the size it had.

@@ -56,6 +56,12 @@ std::string temporaryBeside(const std::filesystem::path& path)
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         cannotCreate(path, std::strerror(errno));
+    // A name of its own is only for building it: the file put in place
+    // has the permissions any new file gets here, so that the point-of-sale
+    // programs, which may run as another user, can open it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     return temporary;
 }
