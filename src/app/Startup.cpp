@@ -2,6 +2,7 @@
 
 #include "data/Engine.h"
 #include "data/PrinterFile.h"
+#include "data/Places.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/ui/Host.h"
@@ -111,8 +112,8 @@ void Startup::crear_tabla_printer()
         || import.result == data::PrinterImport::Result::Imported)
         return;
     // The file as the program names it, and where it was looked for here.
-    const auto mapped = db::drivePaths().resolve(data::kPrinterFilePath);
-    const QString where = QString::fromLatin1(data::kPrinterFilePath)
+    const auto mapped = db::drivePaths().resolve(data::kPrinterFile);
+    const QString where = QString::fromLatin1(data::kPrinterFile)
         + (mapped ? QStringLiteral(" (%1)").arg(QString::fromStdString(mapped->string())) : QString());
     const QString title = QStringLiteral("Importación de impresoras");
     switch (import.result) {

@@ -1,5 +1,6 @@
 #include "data/CompatiblePrinters.h"
 
+#include "data/Places.h"
 #include "data/Records.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
@@ -12,9 +13,13 @@ namespace tpv::data {
 
 namespace {
 
-const char* const kSystemDatabaseForHelp
-    = "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=c:\\quorvane\\tpv\\QRVNSYS.mdb";
-const char* const kWorkDatabasePath = "c:\\quorvane\\tpv\\wdb.mdb";
+/// The window's own connection to the system database, with a blank
+/// before "Data Source" and the name in lower case, as it has always been.
+std::string systemDatabaseForHelp()
+{
+    return std::string(kFileProvider) + " Data Source=c:" + kProgramFolder + kSystemDatabase + ".mdb";
+}
+
 const char* const kCreateHartv = "CREATE TABLE hartv(wcodigo long, wNombre varchar(255), wtipo varchar(10))";
 
 } // namespace
@@ -55,17 +60,17 @@ LikePrefix likePrefix(const std::string& text)
 
 CompatiblePrinters::CompatiblePrinters()
 {
-    m_cnAyuda.open(kSystemDatabaseForHelp);
+    m_cnAyuda.open(systemDatabaseForHelp());
 }
 
 void CompatiblePrinters::activar()
 {
     if (!m_work.isOpen()) {
-        const auto path = db::drivePaths().resolve(kWorkDatabasePath);
+        const auto path = db::drivePaths().resolve(kWorkDatabase);
         std::error_code ec;
         if (path && !std::filesystem::exists(*path, ec))
-            db::createDatabaseFile(kWorkDatabasePath, { "CREATE TABLE vacio (wcodigo INT)" });
-        m_work.open(std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + kWorkDatabasePath);
+            db::createDatabaseFile(kWorkDatabase, { "CREATE TABLE vacio (wcodigo INT)" });
+        m_work.open(fileConnection(kWorkDatabase));
     }
     try {
         m_work.execute(kCreateHartv);
@@ -89,13 +94,13 @@ std::size_t CompatiblePrinters::cargar_tabla(const std::string& modoAyuda, const
     db::Transaction fill(m_work);
     m_work.execute("DELETE * FROM hartv");
     db::Recordset rsAyuda;
-    rsAyuda.open(statement(prefix), m_cnAyuda, db::CursorType::ProviderDefault, db::LockType::ProviderDefault);
+    rsAyuda.open(statement(prefix), m_cnAyuda);
     if (rsAyuda.eof() && !prefix.empty()) {
         rsAyuda.close();
-        rsAyuda.open(statement({}), m_cnAyuda, db::CursorType::ProviderDefault, db::LockType::ProviderDefault);
+        rsAyuda.open(statement({}), m_cnAyuda);
     }
     db::Recordset hartv;
-    hartv.open("SELECT * FROM hartv", m_work, db::CursorType::Dynamic, db::LockType::Optimistic);
+    hartv.open("SELECT * FROM hartv", m_work, db::LockType::Optimistic);
     std::size_t listed = 0;
     for (; !rsAyuda.eof(); rsAyuda.moveNext()) {
         hartv.addNew();
@@ -114,7 +119,7 @@ std::vector<CompatiblePrinter> CompatiblePrinters::rows(int sortColumn)
     static const char* const orders[] = { " ORDER BY wCodigo", " ORDER BY wNombre", " ORDER BY wTipo" };
     const std::string order = sortColumn >= 0 && sortColumn < 3 ? orders[sortColumn] : "";
     db::Recordset rs;
-    rs.open("SELECT * FROM hartv" + order, m_work, db::CursorType::ProviderDefault, db::LockType::ProviderDefault);
+    rs.open("SELECT * FROM hartv" + order, m_work);
     std::vector<CompatiblePrinter> out;
     for (; !rs.eof(); rs.moveNext())
         out.push_back({ textOf(rs.field("wcodigo")), textOf(rs.field("wNombre")), textOf(rs.field("wtipo")) });

@@ -8,19 +8,19 @@
 
 namespace tpv::data {
 
-using db::CursorType;
 using db::DbError;
 using db::LockType;
 namespace err = db::err;
 
 std::string rutac(const std::string& BD)
 {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\" + BD + ".MDB";
+    // One blank after "Data Source=", as the system has always written it.
+    return fileConnection(" " + programDatabase(BD));
 }
 
 std::string ruta(const std::string& unidad_red, const std::string& BD)
 {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + unidad_red + ":\\quorvane\\tpv\\" + BD + ".MDB";
+    return fileConnection(unidad_red + ":" + kProgramFolder + BD + ".MDB");
 }
 
 std::string rutasql(const std::string& n_server, const std::string& catalog)
@@ -31,9 +31,9 @@ std::string rutasql(const std::string& n_server, const std::string& catalog)
 std::string letra(const std::string& unidad)
 {
     db::Connection connection;
-    connection.open(kDriveLetterDatabase);
+    connection.open(fileConnection(kDriveLetterDatabase));
     db::Recordset rs;
-    rs.open("SELECT * FROM quorvane WHERE cod = '" + unidad + "'", connection, CursorType::Dynamic, LockType::ReadOnly);
+    rs.open("SELECT * FROM quorvane WHERE cod = '" + unidad + "'", connection);
     return rs.field("unidad").toText();
 }
 
@@ -49,7 +49,7 @@ EngineReading mirar_motor(AppContext& context)
         context.cadenaMotor = rutac(kSystemDatabase);
         context.cnMotor.open(context.cadenaMotor);
         db::Recordset rsMotor;
-        rsMotor.open("SELECT * FROM con", context.cnMotor, CursorType::Dynamic, LockType::ReadOnly);
+        rsMotor.open("SELECT * FROM con", context.cnMotor);
         if (rsMotor.eof()) {
             reading.result = EngineReading::Result::NoRow;
             return reading;

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "data/AppContext.h"
+#include "data/Places.h"
 
 #include <optional>
 #include <string>
 
 namespace tpv::data {
 
-/// The drive-letter database, which names the network drive.
-inline constexpr const char* kDriveLetterDatabase = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\quorvane.MDB";
-inline constexpr const char* kSystemDatabase = "QRVNSYS";
-inline constexpr const char* kBusinessDatabase = "QRVN001";
+/// The code of the drive-letter row that names the network drive.
 inline constexpr const char* kDriveLetterCode = "4";
 
 /// Connection string of a database in C:\quorvane\tpv\ (the system database).

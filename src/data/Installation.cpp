@@ -1,5 +1,6 @@
 #include "data/Installation.h"
 
+#include "data/Places.h"
 #include "data/PrinterFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -17,7 +18,6 @@
 namespace tpv::data {
 namespace {
 
-const char* const kJet = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
 
 /// A table of a new installation: its creation and its first rows.
 struct Table {
@@ -53,7 +53,7 @@ void layOut(const std::string& windowsPath, const std::vector<Table>& tables, In
         if (ec)
             throw std::filesystem::filesystem_error("", path, ec);
         db::Connection connection;
-        connection.open(kJet + windowsPath);
+        connection.open(fileConnection(windowsPath));
         std::vector<std::string> added;
         db::Transaction transaction(connection);
         for (const Table& table : tables) {
@@ -180,23 +180,23 @@ const char* const kDemoPrinters = "1|Epson TM-T20II*0\r\n"
 InstallationReport initInstallation(bool demo)
 {
     InstallationReport report;
-    layOut("C:\\quorvane.MDB",
+    layOut(kDriveLetterDatabase,
         { { "quorvane",
             { "CREATE TABLE quorvane (cod VARCHAR(10), unidad VARCHAR(1))",
                 "INSERT INTO quorvane (cod, unidad) VALUES ('4', 'C')" } } },
         report);
-    layOut("C:\\quorvane\\tpv\\QRVNSYS.MDB",
+    layOut(programDatabase(kSystemDatabase),
         { { "con",
             { "CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50), catalogo TEXT(20))",
                 "INSERT INTO con (ConTipo, ConServer, catalogo) VALUES ('0', '', '')" } } },
         report);
     // The compatible-printers window keeps its work table here; "vacio" is
     // what it shows before its first list.
-    layOut("C:\\quorvane\\tpv\\wdb.mdb", { { "vacio", { "CREATE TABLE vacio (wcodigo INT)" } } }, report);
+    layOut(kWorkDatabase, { { "vacio", { "CREATE TABLE vacio (wcodigo INT)" } } }, report);
     if (!demo)
         return report;
 
-    layOut("C:\\quorvane\\tpv\\QRVN001.MDB",
+    layOut(programDatabase(kBusinessDatabase),
         { { "icierre",
               { "CREATE TABLE icierre (cierreCod VARCHAR(2), Nomtpv VARCHAR(40), telecomanda BIT)",
                   "INSERT INTO icierre (cierreCod, Nomtpv, telecomanda) VALUES ('1', 'Barra', 0)",
@@ -209,7 +209,7 @@ InstallationReport initInstallation(bool demo)
                     "INSERT INTO PerfilEnvio (idperfil, Descripcion) VALUES (2, 'Barra y cocina')",
                     "INSERT INTO PerfilEnvio (idperfil, Descripcion) VALUES (12, 'Postres')" } } },
         report);
-    writeFile(kPrinterFilePath, kDemoPrinters, report);
+    writeFile(kPrinterFile, kDemoPrinters, report);
     return report;
 }
 

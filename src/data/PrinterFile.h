@@ -9,8 +9,6 @@
 
 namespace tpv::data {
 
-/// The compatible-printer file: one printer a line, "code|description*type".
-inline constexpr const char* kPrinterFilePath = "c:\\quorvane\\tpv\\p.inf";
 
 /// A catalogue is a few thousand lines; anything far beyond is not one.
 inline constexpr std::uintmax_t kMaxPrinterFileBytes = 256u << 20;

@@ -22,7 +22,7 @@ bool isPrinterCode(std::string_view text)
 std::optional<Printer> findPrinter(db::Connection& cnSistema, const std::string& code)
 {
     db::Recordset rs;
-    rs.open(selectByCode(code), cnSistema, db::CursorType::Dynamic, db::LockType::ReadOnly);
+    rs.open(selectByCode(code), cnSistema);
     if (rs.eof())
         return std::nullopt;
     Printer printer;
@@ -37,13 +37,13 @@ void savePrinter(db::Connection& cnSistema, const std::string& code, const std::
     const std::string select = selectByCode(code);
     db::Transaction transaction(cnSistema);
     db::Recordset rs;
-    rs.open(select, cnSistema, db::CursorType::Dynamic, db::LockType::Optimistic);
+    rs.open(select, cnSistema, db::LockType::Optimistic);
     if (rs.eof()) {
         rs.addNew();
-        rs.setField("prnCod", db::Value::integer(db::Value::text(code).toInt()));
+        rs.setField("prnCod", db::Value::integer(integerOf(code)));
     }
     rs.setField("prnDes", db::Value::text(description));
-    rs.setField("prnTipo", db::Value::text(std::to_string(type)));
+    rs.setField("prnTipo", positionText(type));
     rs.update();
     transaction.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace tpv::data {
@@ -17,6 +18,21 @@ bool isIntegerText(std::string_view text, bool signAllowed)
             return false;
     }
     return true;
+}
+
+std::int32_t integerOf(std::string_view text)
+{
+    const std::string digits = integerKey(text);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range)
+        throw db::DbError(db::err::Overflow, "Desbordamiento");
+    return value;
+}
+
+db::Value positionText(int position)
+{
+    return db::Value::text(std::string(1, static_cast<char>('0' + position)));
 }
 
 std::string integerKey(std::string_view text)

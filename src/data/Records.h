@@ -13,6 +13,13 @@ namespace tpv::data {
 /// optional minus sign (when allowed) and digits, nothing else.
 bool isIntegerText(std::string_view text, bool signAllowed);
 
+/// The value of a typed whole number that isIntegerText accepts (a type
+/// mismatch, DbError 13, otherwise; an overflow, 6, past 32 bits).
+std::int32_t integerOf(std::string_view text);
+
+/// A list's selected position as the tables store it: one digit of text.
+db::Value positionText(int position);
+
 /// A typed number that goes into a statement without quotes. Only a text
 /// that isIntegerText accepts gets there; anything else is a type mismatch
 /// (DbError 13), so that typed text can never change a statement's shape.

@@ -22,8 +22,7 @@ std::optional<std::int16_t> scaleCode(std::string_view text)
 std::optional<std::int16_t> findScale(db::Connection& cnSistema, std::int16_t code)
 {
     db::Recordset rs;
-    rs.open("SELECT * FROM bascula WHERE BasCod = " + std::to_string(code), cnSistema, db::CursorType::Dynamic,
-        db::LockType::ReadOnly);
+    rs.open("SELECT * FROM bascula WHERE BasCod = " + std::to_string(code), cnSistema);
     if (rs.eof())
         return std::nullopt;
     const auto stored = optionalInt(rs.field("BasCod"));
@@ -33,8 +32,7 @@ std::optional<std::int16_t> findScale(db::Connection& cnSistema, std::int16_t co
 std::optional<Scale> readScale(db::Connection& cnSistema, std::int16_t code)
 {
     db::Recordset rs;
-    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema, db::CursorType::Dynamic,
-        db::LockType::ReadOnly);
+    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema);
     if (rs.eof())
         return std::nullopt;
     Scale scale;
@@ -52,8 +50,7 @@ void saveScale(db::Connection& cnSistema, std::int16_t code, const Scale& settin
         throw db::DbError(db::err::InvalidUseOfNull, "Uso no válido de Null: falta un dato de la báscula");
     db::Transaction transaction(cnSistema);
     db::Recordset rs;
-    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema, db::CursorType::Dynamic,
-        db::LockType::Optimistic);
+    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema, db::LockType::Optimistic);
     if (rs.eof()) {
         rs.addNew();
         rs.setField("BasCod", db::Value::integer(code));

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/PrinterFile.h"
+#include "data/Places.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/db/Recordset.h"
@@ -10,7 +11,6 @@
 
 namespace tpv::data {
 
-using db::CursorType;
 using db::DbError;
 using db::LockType;
 namespace err = db::err;
@@ -124,8 +124,8 @@ PrinterImport cargar_impresoras_inf(AppContext& context)
 {
     PrinterImport result;
     db::Recordset rsSistema;
-    rsSistema.open("SELECT * FROM printer", context.cnSistema, CursorType::Dynamic, LockType::Optimistic);
-    const db::DrivePath file = db::drivePaths().locate(kPrinterFilePath);
+    rsSistema.open("SELECT * FROM printer", context.cnSistema, LockType::Optimistic);
+    const db::DrivePath file = db::drivePaths().locate(kPrinterFile);
     const PrinterFileResult read = file.problem.empty()
         ? readPrinterFile(file.path,
             [&rsSistema](PrinterLine& printer) {
@@ -184,7 +184,7 @@ PrinterImport crear_tabla_printer(AppContext& context, SchemaReport& report)
     report.changes.push_back("Creada la tabla printer");
     if (import.result == PrinterImport::Result::Imported)
         report.changes.push_back(
-            "Importadas " + std::to_string(import.rows) + " impresoras de " + std::string(kPrinterFilePath));
+            "Importadas " + std::to_string(import.rows) + " impresoras de " + std::string(kPrinterFile));
     report.changes.push_back(indexAdded(kPrinterIndex));
     return import;
 }

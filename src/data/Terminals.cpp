@@ -62,7 +62,7 @@ std::optional<RegisteredTerminal> findRegisteredTerminal(AppContext& context, co
     const std::string statement = "SELECT Nomtpv, telecomanda FROM icierre WHERE cierreCod = " + quotedCode(code);
     return readBusiness(context, [&statement](db::Connection& cn) -> std::optional<RegisteredTerminal> {
         db::Recordset rs;
-        rs.open(statement, cn, db::CursorType::Dynamic, db::LockType::ReadOnly);
+        rs.open(statement, cn);
         if (rs.eof())
             return std::nullopt;
         return RegisteredTerminal { textOf(rs.field("Nomtpv")), yesNo(rs.field("telecomanda")) };
@@ -72,8 +72,7 @@ std::optional<RegisteredTerminal> findRegisteredTerminal(AppContext& context, co
 std::optional<TerminalConfig> findTerminalConfig(db::Connection& cnSistema, const std::string& code)
 {
     db::Recordset rs;
-    rs.open("SELECT * FROM pconfig WHERE pconfTpv = " + quotedCode(code), cnSistema, db::CursorType::Dynamic,
-        db::LockType::ReadOnly);
+    rs.open("SELECT * FROM pconfig WHERE pconfTpv = " + quotedCode(code), cnSistema);
     if (rs.eof())
         return std::nullopt;
     TerminalConfig config;
@@ -98,23 +97,22 @@ void saveTerminalConfig(db::Connection& cnSistema, const std::string& code, cons
         throw db::DbError(db::err::InvalidUseOfNull, "Uso no válido de Null: falta un dato del terminal");
     db::Transaction transaction(cnSistema);
     db::Recordset rs;
-    rs.open("SELECT * FROM pconfig WHERE pconfTPV = " + quotedCode(code), cnSistema, db::CursorType::Dynamic,
-        db::LockType::Optimistic);
+    rs.open("SELECT * FROM pconfig WHERE pconfTPV = " + quotedCode(code), cnSistema, db::LockType::Optimistic);
     if (rs.eof()) {
         rs.addNew();
         rs.setField("pconfTpv", db::Value::text(code));
     }
     rs.setField("pconfCod", db::Value::integer(*config.printer));
     rs.setField("pconfPuerto", db::Value::text(config.port));
-    rs.setField("pconfCajon", db::Value::text(std::to_string(*config.drawer)));
+    rs.setField("pconfCajon", positionText(*config.drawer));
     if (*config.drawer == 2)
-        rs.setField("pconfCajPuerto", db::Value::text(std::to_string(*config.drawerPort)));
+        rs.setField("pconfCajPuerto", positionText(*config.drawerPort));
     rs.setField("pconflogo", db::Value::yesNo(config.logo));
     rs.setField("pconfsiempre", db::Value::yesNo(config.ticketAlways));
     rs.setField("Enviarsp", db::Value::yesNo(config.orderAlways));
     rs.setField("Suprcargos", db::Value::yesNo(config.suppressCharges));
     rs.setField("agruparcargos", db::Value::yesNo(config.groupCharges));
-    rs.setField("pconfidioma", db::Value::text(std::to_string(*config.language)));
+    rs.setField("pconfidioma", positionText(*config.language));
     rs.setField("idperfil", db::Value::integer(config.profile));
     rs.update();
     transaction.commit();
@@ -131,7 +129,7 @@ std::vector<Profile> readProfiles(AppContext& context)
 {
     return readBusiness(context, [](db::Connection& cn) {
         db::Recordset rs;
-        rs.open("SELECT * FROM PerfilEnvio ", cn, db::CursorType::Dynamic, db::LockType::ReadOnly);
+        rs.open("SELECT * FROM PerfilEnvio ", cn);
         std::vector<Profile> profiles;
         for (; !rs.eof(); rs.moveNext()) {
             const db::Value id = rs.field("idperfil");

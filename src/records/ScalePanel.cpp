@@ -1,5 +1,7 @@
 #include "records/ScalePanel.h"
 
+#include "records/ScaleLine.h"
+
 #include "data/Scales.h"
 #include "platform/hardware/Ports.h"
 #include "platform/hardware/ScaleReader.h"
@@ -10,7 +12,6 @@
 #include "ui_ScalePanel.h"
 
 #include <QPushButton>
-#include <algorithm>
 
 namespace tpv::records {
 
@@ -191,15 +192,20 @@ void ScalePanel::save()
         m_ui->txtCodBas->setFocus();
         return;
     }
+    data::saveScale(context().cnSistema, *code, settingsOnScreen());
+    startAfresh();
+    readyForNext();
+}
+
+data::Scale ScalePanel::settingsOnScreen() const
+{
     data::Scale settings;
     settings.port = m_ui->cmbCOM->currentText().mid(4, 1).toInt();
     settings.speed = m_ui->cmbVel->currentText().toInt();
     settings.dataBits = m_ui->cmbNBits->currentText().toInt();
     settings.parity = parityLetter(m_ui->cmbParidad->currentText()).toStdString();
     settings.stopBits = m_ui->cmbBitsPar->currentText().toInt();
-    data::saveScale(context().cnSistema, *code, settings);
-    startAfresh();
-    readyForNext();
+    return settings;
 }
 
 void ScalePanel::updateTestButtons()
@@ -216,18 +222,12 @@ void ScalePanel::readWeight()
     // focus stays on it.
     if (m_reader->busy())
         return;
-    using Parity = hardware::LineSettings::Parity;
-    // The parity entries in list order: Par, Impar, Ninguno, Marca, Espacio.
-    const Parity parities[] = { Parity::Even, Parity::Odd, Parity::None, Parity::Mark, Parity::Space };
-    hardware::LineSettings settings;
-    settings.speed = m_ui->cmbVel->currentText().toInt();
-    settings.dataBits = m_ui->cmbNBits->currentText().toInt();
-    settings.parity = parities[std::clamp(m_ui->cmbParidad->currentIndex(), 0, 4)];
-    settings.stopBits = m_ui->cmbBitsPar->currentText().toInt();
-    const auto port = hardware::portDestination(hardware::portKey(m_ui->cmbCOM->currentText()));
+    // What would be saved is what is tried.
+    const data::Scale settings = settingsOnScreen();
+    const auto port = hardware::portDestination(hardware::portKey(QStringLiteral("COM%1").arg(*settings.port)));
     m_ui->scaleTrialResult->setText(QStringLiteral("Leyendo %1...").arg(port.label));
     m_readingRecord = m_record;
-    m_reader->read(port.device, port.label, settings);
+    m_reader->read(port.device, port.label, lineOf(settings));
 }
 
 void ScalePanel::remove()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Scales.h"
 #include "records/RecordPanel.h"
 
 #include <cstdint>
@@ -55,6 +56,8 @@ private:
     /// "Leer peso": the scale asked for its weight with the values on the
     /// screen.
     void readWeight();
+    /// The five lists as the settings that would be saved.
+    data::Scale settingsOnScreen() const;
     /// "Leer peso" is enabled when the five lists show a value.
     void updateTestButtons();
 

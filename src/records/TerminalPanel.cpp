@@ -1,6 +1,7 @@
 #include "records/TerminalPanel.h"
 
 #include "data/Printers.h"
+#include "data/Records.h"
 #include "data/Terminals.h"
 #include "help/AyudaPrinter.h"
 #include "platform/hardware/EscPos.h"
@@ -296,7 +297,7 @@ void TerminalPanel::save()
             return missing(list);
     }
     data::TerminalConfig config;
-    config.printer = std::stoi(printer);
+    config.printer = data::integerOf(printer);
     config.port = m_ui->txtNomPuerto->text().toStdString();
     config.drawer = m_ui->cmbCajon->currentIndex();
     if (serialDrawer)

@@ -12,7 +12,6 @@
 #include <thread>
 
 using namespace tpv;
-using db::CursorType;
 using db::DbError;
 using db::LockType;
 using db::Value;
@@ -138,7 +137,7 @@ TEST_F(SqliteTest, JetStatementsAsWritten)
 TEST_F(SqliteTest, RecordsetAddsAndChangesRows)
 {
     db::Recordset rs;
-    rs.open("SELECT * FROM t", cn, CursorType::Dynamic, LockType::Optimistic);
+    rs.open("SELECT * FROM t", cn, LockType::Optimistic);
     EXPECT_TRUE(rs.eof());
     for (const char* name : { "first", "second" }) {
         rs.addNew();
@@ -150,7 +149,7 @@ TEST_F(SqliteTest, RecordsetAddsAndChangesRows)
     rs.close();
 
     // Changing the second row of code 7 leaves the first alone.
-    rs.open("SELECT * FROM t WHERE id = 7", cn, CursorType::Dynamic, LockType::Optimistic);
+    rs.open("SELECT * FROM t WHERE id = 7", cn, LockType::Optimistic);
     rs.moveNext();
     rs.setField("name", Value::text("changed"));
     rs.update();
@@ -159,7 +158,7 @@ TEST_F(SqliteTest, RecordsetAddsAndChangesRows)
         (std::vector<std::vector<std::string>> { { "7", "first" }, { "7", "changed" } }));
 
     // A value too long is refused and ghost is stored.
-    rs.open("SELECT * FROM t", cn, CursorType::Dynamic, LockType::Optimistic);
+    rs.open("SELECT * FROM t", cn, LockType::Optimistic);
     rs.addNew();
     rs.setField("name", Value::text("much too long"));
     EXPECT_EQ(errorOf([&] { rs.update(); }), db::err::ValueTooLong);
@@ -173,7 +172,7 @@ TEST_F(SqliteTest, AChangeableRecordsetSortsAsAReadOnlyOne)
     cn.execute("INSERT INTO t (id, name) VALUES (2, 'a')");
     // ORDER BY 1 is the first column of the list, whatever the recordset keeps beside it.
     db::Recordset rs;
-    rs.open("SELECT name, id FROM t ORDER BY 1", cn, CursorType::Dynamic, LockType::Optimistic);
+    rs.open("SELECT name, id FROM t ORDER BY 1", cn, LockType::Optimistic);
     EXPECT_EQ(rs.field("name").toText(), "a");
     rs.setField("name", Value::text("c"));
     rs.update();
@@ -200,7 +199,7 @@ TEST_F(SqliteTest, ARowAddedIsCurrentUntilTheCursorMovesAndIsNotKept)
 {
     cn.execute("INSERT INTO t (id, name) VALUES (1, 'one')");
     db::Recordset rs;
-    rs.open("SELECT * FROM t", cn, CursorType::Dynamic, LockType::Optimistic);
+    rs.open("SELECT * FROM t", cn, LockType::Optimistic);
     rs.addNew();
     rs.setField("id", Value::integer(2));
     rs.update();
@@ -261,7 +260,7 @@ TEST_F(SqliteTest, TextSortsAndMatchesWithoutRegardToCase)
     // A recordset that can change its rows sorts the same.
     db::Recordset changeable;
     changeable.open(
-        "SELECT prnDes, prnCod FROM printer ORDER BY 1 DESC", cn, CursorType::Dynamic, LockType::Optimistic);
+        "SELECT prnDes, prnCod FROM printer ORDER BY 1 DESC", cn, LockType::Optimistic);
     EXPECT_EQ(changeable.field("prnCod").toInt(), 2);
 
     struct Like {

@@ -120,7 +120,7 @@ TEST(Trace, RowsAddedAndChangedShowTheirValues)
         db::Connection cn;
         cn.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
         db::Recordset rs;
-        rs.open("SELECT * FROM t", cn, db::CursorType::Dynamic, db::LockType::Optimistic);
+        rs.open("SELECT * FROM t", cn, db::LockType::Optimistic);
         rs.addNew();
         rs.setField("id", db::Value::integer(9007199254740993)); // 2^53 + 1: no double holds it
         rs.setField("name", db::Value::text("O'Neil\ntwo"));

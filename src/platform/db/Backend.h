@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/JetDialect.h"
 #include "platform/db/Value.h"
 
 #include <cstddef>
@@ -39,7 +40,9 @@ public:
     /// Whether a query's table and columns exist, learnt without reading a
     /// row: the time it takes does not depend on the table's size or order.
     virtual void probe(const std::string& statement) = 0;
-    virtual ResultSet query(const std::string& statement, bool withRowKeys) = 0;
+    /// The rows of a query, read in full. Given the query's table as the
+    /// recordset read it, each row comes with its key.
+    virtual ResultSet query(const std::string& statement, const jet::SingleTableSelect* withRowKeys) = 0;
     virtual bool supportsRowKeys() const = 0;
     /// The first column of each index of a table, as the engine spells it:
     /// the columns by which a row is found without reading the whole

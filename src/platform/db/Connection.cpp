@@ -23,7 +23,7 @@ namespace {
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
-void Connection::open(const std::string& connectionString, const std::string& /*user*/, const std::string& /*password*/)
+void Connection::open(const std::string& connectionString)
 {
     if (m_backend)
         throw DbError(err::ObjectOpen, "No se permite realizar esta operación si el objeto está abierto.");

@@ -19,7 +19,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void open(const std::string& connectionString, const std::string& user = {}, const std::string& password = {});
+    /// The login, when there is one, is in the string.
+    void open(const std::string& connectionString);
     bool isOpen() const { return m_backend != nullptr; }
     void close();
 

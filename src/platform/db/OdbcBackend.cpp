@@ -92,7 +92,7 @@ public:
         check(SQLExecDirect(stmt.h, sqlText(statement), SQL_NTS), SQL_HANDLE_STMT, stmt.h);
     }
 
-    ResultSet query(const std::string& statement, bool) override
+    ResultSet query(const std::string& statement, const jet::SingleTableSelect*) override
     {
         trace::sql(m_name, statement);
         Handle stmt(m_dbc);

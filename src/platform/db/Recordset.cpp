@@ -9,20 +9,15 @@
 
 namespace tpv::db {
 
-void Recordset::open(const std::string& statement, const Connection& connection, CursorType /*cursor*/, LockType lock)
+void Recordset::open(const std::string& statement, const Connection& connection, LockType lock)
 {
     if (m_backend)
         throw DbError(err::ObjectOpen, "No se permite realizar esta operación si el objeto está abierto.");
     auto backend = connection.backend();
-    std::optional<std::string> table;
-    if (lock == LockType::Optimistic) {
-        if (const auto select = jet::singleTableSelect(statement))
-            table = select->table;
-    }
-    const bool withKeys = table && backend->supportsRowKeys();
-    m_result = backend->query(statement, withKeys);
+    const auto select = lock == LockType::Optimistic ? jet::singleTableSelect(statement) : std::nullopt;
+    m_result = backend->query(statement, select && backend->supportsRowKeys() ? &*select : nullptr);
     m_backend = std::move(backend);
-    m_table = table;
+    m_table = select ? std::optional(select->table) : std::nullopt;
     m_current = 0;
     m_added.reset();
     m_adding = false;

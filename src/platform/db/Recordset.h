@@ -13,8 +13,9 @@ namespace tpv::db {
 
 class Connection;
 
-enum class CursorType { ProviderDefault = -1, Dynamic = 2 };
-enum class LockType { ProviderDefault = -1, ReadOnly = 1, Optimistic = 3 };
+/// Whether the rows of a recordset can be changed through it: optimistic
+/// locking lets a single-table query add and change rows.
+enum class LockType { ReadOnly, Optimistic };
 
 /// The rows of one statement, with a current row. A recordset object is
 /// reused: opened with a statement, closed, opened again with another.
@@ -29,8 +30,9 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    void open(const std::string& statement, const Connection& connection, CursorType cursor = CursorType::Dynamic,
-        LockType lock = LockType::ReadOnly);
+    /// The statement is read once here: with optimistic locking, for the
+    /// table whose rows it gives.
+    void open(const std::string& statement, const Connection& connection, LockType lock = LockType::ReadOnly);
     bool isOpen() const { return m_backend != nullptr; }
     void close();
 

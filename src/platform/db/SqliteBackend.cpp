@@ -250,11 +250,10 @@ public:
         Statement stmt(m_db, jet::toSqlite(statement));
     }
 
-    ResultSet query(const std::string& statement, bool withRowKeys) override
+    ResultSet query(const std::string& statement, const jet::SingleTableSelect* withRowKeys) override
     {
         trace::sql(m_name, statement);
-        const std::string sql
-            = jet::toSqlite(withRowKeys ? jet::withRowKey(*jet::singleTableSelect(statement), kRowKey) : statement);
+        const std::string sql = jet::toSqlite(withRowKeys ? jet::withRowKey(*withRowKeys, kRowKey) : statement);
         Statement stmt(m_db, sql);
         ResultSet result;
         const int count = sqlite3_column_count(stmt.get()) - (withRowKeys ? 1 : 0);
