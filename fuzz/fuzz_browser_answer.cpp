@@ -1,7 +1,7 @@
 // What comes back from the network when SQL Servers are looked for: the
 // answer datagrams of the SQL Server Browser, and the --browse targets.
 #include "FuzzCheck.h"
-#include "connection/SqlBrowser.h"
+#include "platform/net/Discovery.h"
 #include "platform/db/ConnectionString.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-using namespace tpv::connection;
+using namespace tpv::net;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // into keys, and resolved into what the ODBC driver is given.
 #include "FuzzCheck.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/db/OdbcBackend.h"
+#include "platform/db/backend/OdbcBackend.h"
 
 #include <cstdint>
 #include <map>

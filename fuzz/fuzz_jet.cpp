@@ -3,9 +3,9 @@
 // constraints and the text order of ORDER BY, each run against a database
 // in memory.
 #include "FuzzCheck.h"
-#include "platform/db/Collation.h"
-#include "platform/db/JetDialect.h"
-#include "platform/db/SqliteBackend.h"
+#include "platform/db/backend/Collation.h"
+#include "platform/db/backend/JetDialect.h"
+#include "platform/db/backend/SqliteBackend.h"
 
 #include <algorithm>
 #include <cctype>

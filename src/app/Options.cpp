@@ -86,7 +86,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     const bool discovers = !(o.init || o.check || o.help || o.version);
     const QString browse = p.parser.isSet(p.browse) || discovers ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE")
                                                                  : QString();
-    const auto targets = connection::parseBrowseTargets(browse.toStdString());
+    const auto targets = net::parseBrowseTargets(browse.toStdString());
     if (!targets) {
         error = QStringLiteral("--browse espera HOST[:PUERTO],...: %1").arg(browse);
         return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/SqlBrowser.h"
+#include "platform/net/Discovery.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@ namespace tpv::app {
 struct Options {
     QString driveRoot;
     QString sqlDriver = QStringLiteral("FreeTDS");
-    std::vector<connection::BrowseTarget> browse = connection::defaultBrowseTargets();
+    std::vector<net::BrowseTarget> browse = net::defaultBrowseTargets();
     QString trace;
     bool init = false;
     bool demo = false;

@@ -82,7 +82,7 @@ QPixmap splashPicture()
     return picture;
 }
 
-int runWindow(QApplication& application, const Options& options, std::optional<connection::Discovery>& discovery,
+int runWindow(QApplication& application, const Options& options, std::optional<net::Discovery>& discovery,
     const ProgramHooks& hooks)
 {
     // The search for SQL Servers goes on while everything else starts.
@@ -132,7 +132,7 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks)
     // The window waits for the search for SQL Servers: its request goes out
     // before anything else, when the command line can be read without Qt's
     // own options (otherwise once the application object has taken them).
-    std::optional<connection::Discovery> discovery;
+    std::optional<net::Discovery> discovery;
     if (display && !runsWithoutWindow(argc, argv)) {
         QStringList arguments;
         for (int i = 0; i < argc; ++i)

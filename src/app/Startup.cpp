@@ -14,7 +14,7 @@ using data::OpenOutcome;
 using ui::Icon;
 
 Startup::Startup(
-    data::AppContext& context, shell::MainWindow* window, connection::Discovery* discovery, Progress progress)
+    data::AppContext& context, shell::MainWindow* window, net::Discovery* discovery, Progress progress)
     : m_context(context)
     , m_window(window)
     , m_discovery(discovery)

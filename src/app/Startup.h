@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/SqlBrowser.h"
+#include "platform/net/Discovery.h"
 #include "data/AppContext.h"
 #include "data/Schema.h"
 
@@ -26,7 +26,7 @@ public:
 
     /// discovery: the search for SQL Servers, begun before (with a window only).
     Startup(
-        data::AppContext& context, shell::MainWindow* window, connection::Discovery* discovery, Progress progress = {});
+        data::AppContext& context, shell::MainWindow* window, net::Discovery* discovery, Progress progress = {});
 
     void run();
 
@@ -45,7 +45,7 @@ private:
 
     data::AppContext& m_context;
     shell::MainWindow* m_window;
-    connection::Discovery* m_discovery;
+    net::Discovery* m_discovery;
     Progress m_progress;
     data::SchemaReport m_report;
     std::string m_openingError;

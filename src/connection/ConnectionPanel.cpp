@@ -130,7 +130,7 @@ void ConnectionPanel::seleccionar_conn()
     m_ui->txtCatalogo->setText(QString::fromStdString(m_context->catalogoSQL));
 }
 
-void ConnectionPanel::cargar_servidores_sql(Discovery& discovery)
+void ConnectionPanel::cargar_servidores_sql(net::Discovery& discovery)
 {
     m_ui->cmbServidorsSQL->clear();
     const std::vector<std::string>& names = discovery.names();

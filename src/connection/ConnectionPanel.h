@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/SqlBrowser.h"
+#include "platform/net/Discovery.h"
 #include "data/AppContext.h"
 #include "data/Engine.h"
 
@@ -44,7 +44,7 @@ public:
 
     /// Fills the server list with the SQL Servers that answered on the
     /// network (the search began as the program started).
-    void cargar_servidores_sql(Discovery& discovery);
+    void cargar_servidores_sql(net::Discovery& discovery);
 
     /// A mouse press on ".." or "Siguiente >>": the texts in upper case and
     /// the status label telling that a connection is on its way.

@@ -5,7 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/SqliteBackend.h"
+#include "platform/db/DatabaseFile.h"
 
 #include <filesystem>
 

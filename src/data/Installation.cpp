@@ -6,7 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Files.h"
 #include "platform/db/Providers.h"
-#include "platform/db/SqliteBackend.h"
+#include "platform/db/DatabaseFile.h"
 
 #include <cerrno>
 #include <cstdlib>

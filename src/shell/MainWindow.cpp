@@ -174,7 +174,7 @@ void MainWindow::Cargar_cmbIdioma()
     m_ui->frameConfig->Cargar_cmbIdioma();
 }
 
-void MainWindow::cargar_servidores_sql(connection::Discovery& discovery)
+void MainWindow::cargar_servidores_sql(net::Discovery& discovery)
 {
     m_ui->frameConn->cargar_servidores_sql(discovery);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/SqlBrowser.h"
+#include "platform/net/Discovery.h"
 #include "data/AppContext.h"
 #include "data/Engine.h"
 
@@ -50,7 +50,7 @@ public:
     void Cargar_cmbTipo();
     void Cargar_cmbIdioma();
     /// Start-up step 12: the SQL Servers that answer on the network.
-    void cargar_servidores_sql(connection::Discovery& discovery);
+    void cargar_servidores_sql(net::Discovery& discovery);
 
     /// A navigation button: its screen afresh, on view.
     void showScreen(records::RecordPanel* panel);

@@ -203,7 +203,7 @@ TEST(StartupWindow, TellsWhatItIsDoingWhileTheWindowIsNotShown)
     data::AppContext context;
     shell::MainWindow window(context);
     QStringList steps;
-    connection::Discovery discovery({ test::oneServerOnLoopback() });
+    net::Discovery discovery({ test::oneServerOnLoopback() });
     app::Startup(context, &window, &discovery, [&](const QString& step) {
         EXPECT_FALSE(window.isVisible());
         steps << step;

@@ -1,6 +1,6 @@
 // How the database files compare text: the order of ORDER BY and the
 // matches of LIKE.
-#include "platform/db/Collation.h"
+#include "platform/db/backend/Collation.h"
 
 #include <gtest/gtest.h>
 #include <string>

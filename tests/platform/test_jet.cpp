@@ -1,5 +1,5 @@
 // The Jet dialect as SQLite takes it.
-#include "platform/db/JetDialect.h"
+#include "platform/db/backend/JetDialect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Drive-letter paths and connection strings.
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DrivePaths.h"
-#include "platform/db/OdbcBackend.h"
+#include "platform/db/backend/OdbcBackend.h"
 
 #include <filesystem>
 #include <fstream>

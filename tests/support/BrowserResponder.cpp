@@ -71,7 +71,7 @@ std::string BrowserResponder::answer(const std::vector<std::pair<std::string, st
     return datagram + payload;
 }
 
-connection::BrowseTarget silentTarget()
+net::BrowseTarget silentTarget()
 {
     std::uint16_t port = 0;
     ::close(boundLoopbackSocket(port));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/SqlBrowser.h"
+#include "platform/net/Discovery.h"
 
 #include <atomic>
 #include <string>
@@ -18,7 +18,7 @@ public:
     BrowserResponder(const BrowserResponder&) = delete;
     BrowserResponder& operator=(const BrowserResponder&) = delete;
 
-    connection::BrowseTarget target() const { return { "127.0.0.1", m_port }; }
+    net::BrowseTarget target() const { return { "127.0.0.1", m_port }; }
     int requests() const { return m_requests; }
 
     /// A well-formed answer announcing instances given as {server, instance}.
@@ -36,6 +36,6 @@ private:
 };
 
 /// A loopback port where nothing answers: bound, then released.
-connection::BrowseTarget silentTarget();
+net::BrowseTarget silentTarget();
 
 } // namespace tpv::test

@@ -13,7 +13,7 @@ namespace tpv::test {
 
 /// A SQL Server Browser on loopback that announces one server, for the
 /// starts that are not about discovery.
-inline connection::BrowseTarget oneServerOnLoopback()
+inline net::BrowseTarget oneServerOnLoopback()
 {
     static BrowserResponder responder({ BrowserResponder::answer({ { "CAJA", "SQLEXPRESS" } }) });
     return responder.target();
@@ -29,9 +29,9 @@ struct StartUp {
     std::optional<int> ended; // the status when start-up ended the program
     data::SchemaReport report;
 
-    explicit StartUp(std::vector<connection::BrowseTarget> browse = { oneServerOnLoopback() })
+    explicit StartUp(std::vector<net::BrowseTarget> browse = { oneServerOnLoopback() })
     {
-        connection::Discovery discovery(std::move(browse));
+        net::Discovery discovery(std::move(browse));
         app::Startup startup(*context, window.get(), &discovery);
         try {
             startup.run();

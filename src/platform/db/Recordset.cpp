@@ -1,8 +1,9 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/backend/Backend.h"
 #include "platform/db/DbError.h"
-#include "platform/db/JetDialect.h"
+#include "platform/db/backend/JetDialect.h"
 #include "platform/db/Text.h"
 
 #include <cctype>

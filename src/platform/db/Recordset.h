@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/Backend.h"
+#include "platform/db/ResultSet.h"
 #include "platform/db/Value.h"
 
 #include <memory>
@@ -11,6 +11,7 @@
 
 namespace tpv::db {
 
+class Backend;
 class Connection;
 
 /// Whether the rows of a recordset can be changed through it: optimistic

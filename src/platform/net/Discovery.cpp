@@ -1,4 +1,4 @@
-#include "connection/SqlBrowser.h"
+#include "platform/net/Discovery.h"
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Text.h"
@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <unordered_set>
 
-namespace tpv::connection {
+namespace tpv::net {
 namespace {
 
 constexpr unsigned char kEnumerateRequest = 0x02; // CLNT_BCAST_EX
@@ -259,4 +259,4 @@ const std::vector<std::string>& Discovery::names()
     return m_search->names;
 }
 
-} // namespace tpv::connection
+} // namespace tpv::net

@@ -1,6 +1,6 @@
-#include "platform/db/JetDialect.h"
+#include "platform/db/backend/JetDialect.h"
 
-#include "platform/db/Collation.h"
+#include "platform/db/backend/Collation.h"
 #include "platform/db/Text.h"
 
 #include <algorithm>

@@ -20,9 +20,8 @@ void addTextRules(sqlite3* db);
 /// as a database that cannot be opened.
 std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource);
 
-/// Creates a new database file with the statements run in it (used only to
-/// lay out a new installation). The file appears whole or not at all; it
-/// fails when the file exists, and never replaces one.
-void createDatabaseFile(const std::string& dataSource, const std::vector<std::string>& statements);
+/// The back end of an open database file, which it closes when it ends;
+/// name is what the trace calls it.
+std::shared_ptr<Backend> makeSqliteBackend(sqlite3* db, std::string name);
 
 } // namespace tpv::db

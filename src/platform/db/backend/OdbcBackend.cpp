@@ -1,6 +1,6 @@
-#include "platform/db/OdbcBackend.h"
+#include "platform/db/backend/OdbcBackend.h"
 
-#include "platform/db/Backend.h"
+#include "platform/db/backend/Backend.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"

@@ -1,4 +1,4 @@
-#include "platform/db/Collation.h"
+#include "platform/db/backend/Collation.h"
 
 #include "platform/db/Text.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tpv::connection {
+namespace tpv::net {
 
 /// Where the enumeration request is sent: the SQL Server Browser listens
 /// on UDP port 1434 of each server.
@@ -59,4 +59,4 @@ private:
     std::unique_ptr<Search> m_search;
 };
 
-} // namespace tpv::connection
+} // namespace tpv::net

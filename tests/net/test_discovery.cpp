@@ -1,5 +1,5 @@
 // SQL Server discovery against responders of the tests' own on loopback.
-#include "connection/SqlBrowser.h"
+#include "platform/net/Discovery.h"
 #include "support/BrowserResponder.h"
 #include "support/DriveRoot.h"
 #include "support/StartUp.h"
@@ -11,8 +11,8 @@
 #include <thread>
 
 using namespace tpv;
-using connection::AvailibleSQLServers;
-using connection::parseBrowserAnswer;
+using net::AvailibleSQLServers;
+using net::parseBrowserAnswer;
 using test::BrowserResponder;
 using Names = std::vector<std::string>;
 
@@ -103,18 +103,18 @@ TEST(BrowserAnswers, HostileBytesAreIgnoredNeverACrash)
 
 TEST(BrowseTargets, FromTheCommandLine)
 {
-    const auto two = connection::parseBrowseTargets("127.0.0.1, localhost:1500");
+    const auto two = net::parseBrowseTargets("127.0.0.1, localhost:1500");
     ASSERT_TRUE(two);
     ASSERT_EQ(two->size(), 2u);
     EXPECT_EQ((*two)[0].host, "127.0.0.1");
     EXPECT_EQ((*two)[0].port, 1434);
     EXPECT_EQ((*two)[1].host, "localhost");
     EXPECT_EQ((*two)[1].port, 1500);
-    const auto none = connection::parseBrowseTargets("");
+    const auto none = net::parseBrowseTargets("");
     ASSERT_TRUE(none);
     EXPECT_EQ(none->size(), 1u); // the default
     for (const char* bad : { "127.0.0.1:", "127.0.0.1:99999", ",", "a,,b", ":1434", "host:12x" })
-        EXPECT_FALSE(connection::parseBrowseTargets(bad)) << bad;
+        EXPECT_FALSE(net::parseBrowseTargets(bad)) << bad;
 }
 
 TEST(Discovery, NobodyAnsweringGivesOneEmptyNameWithinTheBound)
@@ -151,7 +151,7 @@ TEST(Discovery, AFloodOfAnswersIsBoundedInNamesAndTime)
 TEST(Discovery, TheRequestGoesOutAtOnceAndTheAnswersAreGatheredMeanwhile)
 {
     BrowserResponder responder({ BrowserResponder::answer({ { "CAJA", "SQLEXPRESS" } }) });
-    connection::Discovery discovery({ responder.target() });
+    net::Discovery discovery({ responder.target() });
     // The program goes on with its databases while the answers come in.
     for (int waited = 0; waited < 2000 && responder.requests() == 0; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -167,7 +167,7 @@ TEST(Discovery, EndedWithoutBeingAskedItStopsListeningAtOnce)
     // does not keep the program waiting for answers nobody will read.
     const auto start = std::chrono::steady_clock::now();
     {
-        connection::Discovery discovery({ test::silentTarget() }, { 60000, 100, 60000 });
+        net::Discovery discovery({ test::silentTarget() }, { 60000, 100, 60000 });
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
