@@ -84,8 +84,8 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     // environment meant for the window alone. Typed on its command line,
     // a bad --browse is a bad command line all the same.
     const bool discovers = !(o.init || o.check || o.help || o.version);
-    const QString browse = p.parser.isSet(p.browse) || discovers ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE")
-                                                                 : QString();
+    const QString browse
+        = p.parser.isSet(p.browse) || discovers ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE") : QString();
     const auto targets = net::parseBrowseTargets(browse.toStdString());
     if (!targets) {
         error = QStringLiteral("--browse espera HOST[:PUERTO],...: %1").arg(browse);

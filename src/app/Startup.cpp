@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
 #include "data/Engine.h"
-#include "data/PrinterFile.h"
 #include "data/Places.h"
+#include "data/PrinterFile.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/ui/Host.h"
@@ -13,8 +13,7 @@ namespace tpv::app {
 using data::OpenOutcome;
 using ui::Icon;
 
-Startup::Startup(
-    data::AppContext& context, shell::MainWindow* window, net::Discovery* discovery, Progress progress)
+Startup::Startup(data::AppContext& context, shell::MainWindow* window, net::Discovery* discovery, Progress progress)
     : m_context(context)
     , m_window(window)
     , m_discovery(discovery)

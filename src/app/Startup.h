@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/net/Discovery.h"
 #include "data/AppContext.h"
 #include "data/Schema.h"
+#include "platform/net/Discovery.h"
 
 #include <QString>
 #include <functional>
@@ -25,8 +25,7 @@ public:
     using Progress = std::function<void(const QString&)>;
 
     /// discovery: the search for SQL Servers, begun before (with a window only).
-    Startup(
-        data::AppContext& context, shell::MainWindow* window, net::Discovery* discovery, Progress progress = {});
+    Startup(data::AppContext& context, shell::MainWindow* window, net::Discovery* discovery, Progress progress = {});
 
     void run();
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/net/Discovery.h"
 #include "data/AppContext.h"
 #include "data/Engine.h"
+#include "platform/net/Discovery.h"
 
 #include <QGroupBox>
 #include <QString>

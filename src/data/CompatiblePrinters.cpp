@@ -2,10 +2,10 @@
 
 #include "data/Places.h"
 #include "data/Records.h"
+#include "platform/db/DatabaseFile.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/DatabaseFile.h"
 
 #include <filesystem>
 

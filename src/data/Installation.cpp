@@ -3,10 +3,10 @@
 #include "data/Places.h"
 #include "data/PrinterFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseFile.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Files.h"
 #include "platform/db/Providers.h"
-#include "platform/db/DatabaseFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,7 +17,6 @@
 
 namespace tpv::data {
 namespace {
-
 
 /// A table of a new installation: its creation and its first rows.
 struct Table {

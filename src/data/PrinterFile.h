@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/PrinterText.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,7 +10,6 @@
 #include <variant>
 
 namespace tpv::data {
-
 
 /// A catalogue is a few thousand lines; anything far beyond is not one.
 inline constexpr std::uintmax_t kMaxPrinterFileBytes = 256u << 20;
@@ -53,9 +54,5 @@ PrinterFileResult readPrinterText(std::string_view bytes, const PrinterSink& sin
 /// sign and digits; the first "*" ends the description. A line that is not
 /// a printer gives the reason why.
 std::variant<PrinterLine, std::string> parsePrinterLine(std::string_view bytes);
-
-/// A line's text as UTF-8: a line that is valid UTF-8 is taken as it is,
-/// any other is read in the Windows Western code page (1252).
-std::string toUtf8(std::string_view bytes);
 
 } // namespace tpv::data

@@ -1,7 +1,7 @@
 #include "data/Schema.h"
 
-#include "data/PrinterFile.h"
 #include "data/Places.h"
+#include "data/PrinterFile.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/db/Recordset.h"

@@ -1,8 +1,8 @@
 #include "devices/PortLists.h"
 
+#include "devices/PortsDialog.h"
 #include "platform/hardware/Ports.h"
 #include "platform/ui/Host.h"
-#include "devices/PortsDialog.h"
 
 #include <QComboBox>
 #include <QPalette>

@@ -103,8 +103,7 @@ void PrinterPanel::helpByCode()
 
 void PrinterPanel::helpByDescription()
 {
-    if (const auto impresoraElegida
-        = help::choosePrinter(this, QStringLiteral("1"), m_ui->txtDes->text().toUpper())) {
+    if (const auto impresoraElegida = help::choosePrinter(this, QStringLiteral("1"), m_ui->txtDes->text().toUpper())) {
         // The chosen printer's own description and type replace what was typed.
         takeChosen(*impresoraElegida);
         return;

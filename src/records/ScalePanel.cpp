@@ -1,14 +1,13 @@
 #include "records/ScalePanel.h"
 
-#include "records/ScaleLine.h"
-
 #include "data/Scales.h"
+#include "devices/PortLists.h"
 #include "platform/hardware/Ports.h"
 #include "platform/hardware/ScaleReader.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Lists.h"
-#include "devices/PortLists.h"
+#include "records/ScaleLine.h"
 #include "ui_ScalePanel.h"
 
 #include <QPushButton>

@@ -3,13 +3,13 @@
 #include "data/Printers.h"
 #include "data/Records.h"
 #include "data/Terminals.h"
+#include "devices/PortLists.h"
 #include "help/AyudaPrinter.h"
 #include "platform/hardware/EscPos.h"
 #include "platform/hardware/Sender.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Lists.h"
-#include "devices/PortLists.h"
 #include "ui_TerminalPanel.h"
 
 #include <QDateTime>

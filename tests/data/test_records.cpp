@@ -196,7 +196,8 @@ TEST(Profiles, RowsWithoutAWholeIdArePassedOverAndTraced)
     for (const auto& p : profiles)
         read.emplace_back(p.id, p.description);
     EXPECT_EQ(read,
-        (std::vector<std::pair<int, std::string>> { { 12, "Postres" }, { 1, "Cocina" }, { 3, "" }, { 1234, "Largo" } }));
+        (std::vector<std::pair<int, std::string>> {
+            { 12, "Postres" }, { 1, "Cocina" }, { 3, "" }, { 1234, "Largo" } }));
     trace::close();
     std::ifstream in(drives.root() / "trace.log");
     std::vector<std::string> notes;

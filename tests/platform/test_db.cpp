@@ -259,8 +259,7 @@ TEST_F(SqliteTest, TextSortsAndMatchesWithoutRegardToCase)
         (std::vector<int> { 10, 11, 6, 12, 5, 3, 1, 8, 7, 9, 4, 2 }));
     // A recordset that can change its rows sorts the same.
     db::Recordset changeable;
-    changeable.open(
-        "SELECT prnDes, prnCod FROM printer ORDER BY 1 DESC", cn, LockType::Optimistic);
+    changeable.open("SELECT prnDes, prnCod FROM printer ORDER BY 1 DESC", cn, LockType::Optimistic);
     EXPECT_EQ(changeable.field("prnCod").toInt(), 2);
 
     struct Like {

@@ -267,8 +267,7 @@ TEST_F(TerminalPanel, AProfileOfAnyIdIsKeptAndOneWithoutAnIdPassedOver)
     QStringList entries;
     for (int i = 0; i < list("ComboPerfil")->count(); ++i)
         entries << list("ComboPerfil")->itemText(i);
-    EXPECT_EQ(entries,
-        (QStringList { "0   Ninguno", "1  Cocina", "2  Barra y cocina", "12 Postres", "1234 Largo" }));
+    EXPECT_EQ(entries, (QStringList { "0   Ninguno", "1  Cocina", "2  Barra y cocina", "12 Postres", "1234 Largo" }));
 
     enter("txtCodTPV", QStringLiteral("5"));
     enter("txtCodImp", QStringLiteral("1"));

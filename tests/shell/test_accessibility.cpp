@@ -37,7 +37,8 @@ TEST(Accessibility, EveryFieldHasAName)
 
 TEST(Accessibility, LabelsThatShowAValueReadTheValueAndSayWhatItIs)
 {
-    test::Started s([](test::DriveRoot& d) { d.exec(test::kBusinessDb, "INSERT INTO icierre VALUES ('1', 'Barra', 0)"); });
+    test::Started s(
+        [](test::DriveRoot& d) { d.exec(test::kBusinessDb, "INSERT INTO icierre VALUES ('1', 'Barra', 0)"); });
     s.drives.exec(test::kSystemDb, "INSERT INTO bascula VALUES (7, 2, 9600, 8, 'n', 1)");
     const auto read = [&](const char* object) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(s.find<QWidget>(object));

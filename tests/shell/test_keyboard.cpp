@@ -41,8 +41,8 @@ TEST(Keyboard, EnterPressesTheFocusedButtonOfEveryDialog)
         QDialogButtonBox::StandardButton button;
         bool stillOpen;
         int result;
-    } cases[] = { { QDialogButtonBox::RestoreDefaults, true, 0 }, { QDialogButtonBox::Cancel, false, QDialog::Rejected },
-        { QDialogButtonBox::Ok, false, QDialog::Accepted } };
+    } cases[] = { { QDialogButtonBox::RestoreDefaults, true, 0 },
+        { QDialogButtonBox::Cancel, false, QDialog::Rejected }, { QDialogButtonBox::Ok, false, QDialog::Accepted } };
     for (const auto& c : cases) {
         bool open = false;
         int result = -1;

@@ -160,8 +160,10 @@ TEST(Layouts, ALongValueNeverWidensTheWindow)
     const std::string longest(255, 'W');
     test::Started s([&](test::DriveRoot& d) {
         d.exec(test::kBusinessDb,
-            "INSERT INTO icierre VALUES ('2', '" + std::string(200, 'N') + "', -1);"
-            "INSERT INTO PerfilEnvio VALUES (77, '" + std::string(200, 'P') + "')");
+            "INSERT INTO icierre VALUES ('2', '" + std::string(200, 'N')
+                + "', -1);"
+                  "INSERT INTO PerfilEnvio VALUES (77, '"
+                + std::string(200, 'P') + "')");
         d.file(test::kPrinterFile, "1|" + longest + "*0\r\n");
     });
     s.start->window->restoreWindowGeometry();

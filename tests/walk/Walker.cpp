@@ -1,9 +1,8 @@
 #include "walk/Walker.h"
 
+#include "platform/hardware/Ports.h"
 #include "walk/Inputs.h"
 #include "walk/Messages.h"
-
-#include "platform/hardware/Ports.h"
 
 #include <QAbstractButton>
 #include <QApplication>

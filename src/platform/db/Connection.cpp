@@ -1,11 +1,11 @@
 #include "platform/db/Connection.h"
 
-#include "platform/db/backend/Backend.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Text.h"
+#include "platform/db/backend/Backend.h"
 #include "platform/db/backend/OdbcBackend.h"
 #include "platform/db/backend/SqliteBackend.h"
-#include "platform/db/Text.h"
 #include "platform/trace/Trace.h"
 
 namespace tpv::db {

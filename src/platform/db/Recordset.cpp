@@ -1,10 +1,10 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/backend/Backend.h"
 #include "platform/db/DbError.h"
-#include "platform/db/backend/JetDialect.h"
 #include "platform/db/Text.h"
+#include "platform/db/backend/Backend.h"
+#include "platform/db/backend/JetDialect.h"
 
 #include <cctype>
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tpv::trace {
@@ -99,7 +99,7 @@ bool open(const std::string& path, std::string* why)
             return refuse("es una tubería (FIFO) que nadie lee; la traza va a un archivo normal o a un dispositivo");
         return refuse(errno == EISDIR ? notAFile : std::strerror(errno));
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
         ::close(fd);
         return refuse(notAFile);

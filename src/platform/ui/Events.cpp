@@ -91,8 +91,7 @@ void onCharacter(QWidget* widget, std::function<void()> handler)
 
 void onClicked(QAbstractButton* button, std::function<void()> handler)
 {
-    QObject::connect(
-        button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { guarded(handler); });
+    QObject::connect(button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { guarded(handler); });
 }
 
 void onMousePress(QWidget* widget, std::function<void()> handler)
@@ -156,7 +155,8 @@ private:
     {
         // Where a caret is, the menu opens there; elsewhere at the middle.
         const QVariant caret = widget->inputMethodQuery(Qt::ImCursorRectangle);
-        const QPoint at = caret.isValid() && !caret.toRect().isNull() ? caret.toRect().center() : widget->rect().center();
+        const QPoint at
+            = caret.isValid() && !caret.toRect().isNull() ? caret.toRect().center() : widget->rect().center();
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at));
         QApplication::sendEvent(widget, &menu);
     }

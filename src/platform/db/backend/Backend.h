@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db/backend/JetDialect.h"
 #include "platform/db/ResultSet.h"
+#include "platform/db/backend/JetDialect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "platform/db/backend/JetDialect.h"
 
-#include "platform/db/backend/Collation.h"
 #include "platform/db/Text.h"
+#include "platform/db/backend/Collation.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
 #include "platform/db/backend/OdbcBackend.h"
 
-#include "platform/db/backend/Backend.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/db/Text.h"
+#include "platform/db/backend/Backend.h"
 #include "platform/trace/Trace.h"
 
 #include <algorithm>

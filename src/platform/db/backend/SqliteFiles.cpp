@@ -1,6 +1,4 @@
 #include "platform/db/DatabaseFile.h"
-#include "platform/db/backend/SqliteBackend.h"
-
 #include "platform/db/DbError.h"
 #include "platform/db/Files.h"
 #include "platform/db/Providers.h"
@@ -8,6 +6,7 @@
 #include "platform/db/backend/Backend.h"
 #include "platform/db/backend/Collation.h"
 #include "platform/db/backend/JetDialect.h"
+#include "platform/db/backend/SqliteBackend.h"
 #include "platform/db/backend/SqliteErrors.h"
 #include "platform/db/backend/SqliteStatement.h"
 
