@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace tpv::data {
@@ -29,17 +30,31 @@ std::string named(const std::string& windowsPath, const std::filesystem::path& p
     return windowsPath + " (" + path.string() + ")";
 }
 
-/// Creates a database file with its tables, or gives an existing one the
-/// tables it lacks; never touches a table that is there.
-void layOut(const std::string& windowsPath, const std::vector<Table>& tables, InstallationReport& report)
+/// Lays out one file of a drive-letter path: a path that leads nowhere,
+/// or a failure of the work, is reported with why, and the next file goes
+/// ahead all the same.
+void layOutFile(const std::string& windowsPath, InstallationReport& report,
+    const std::function<void(const std::filesystem::path&)>& work)
 {
     const db::DrivePath located = db::drivePaths().locate(windowsPath);
     if (!located.problem.empty()) {
         report.failed.push_back(windowsPath + ": " + located.problem);
         return;
     }
-    const std::filesystem::path& path = located.path;
     try {
+        work(located.path);
+    } catch (const db::DbError& e) {
+        report.failed.push_back(named(windowsPath, located.path) + ": " + e.description());
+    } catch (const std::exception& e) {
+        report.failed.push_back(named(windowsPath, located.path) + ": " + e.what());
+    }
+}
+
+/// Creates a database file with its tables, or gives an existing one the
+/// tables it lacks; never touches a table that is there.
+void layOut(const std::string& windowsPath, const std::vector<Table>& tables, InstallationReport& report)
+{
+    layOutFile(windowsPath, report, [&](const std::filesystem::path& path) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec) && !ec) {
             std::vector<std::string> statements;
@@ -76,24 +91,14 @@ void layOut(const std::string& windowsPath, const std::vector<Table>& tables, In
         for (const auto& name : added)
             list += (list.empty() ? "" : ", ") + name;
         report.completed.push_back(named(windowsPath, path) + ": " + list);
-    } catch (const db::DbError& e) {
-        report.failed.push_back(named(windowsPath, path) + ": " + e.description());
-    } catch (const std::exception& e) {
-        report.failed.push_back(named(windowsPath, path) + ": " + e.what());
-    }
+    });
 }
 
 /// Writes a text file whole under a name of its own, then puts it in place
 /// unless a file is there already.
 void writeFile(const std::string& windowsPath, const std::string& contents, InstallationReport& report)
 {
-    const db::DrivePath located = db::drivePaths().locate(windowsPath);
-    if (!located.problem.empty()) {
-        report.failed.push_back(windowsPath + ": " + located.problem);
-        return;
-    }
-    const std::filesystem::path& path = located.path;
-    try {
+    layOutFile(windowsPath, report, [&](const std::filesystem::path& path) {
         std::error_code ec;
         if (std::filesystem::exists(path, ec) || ec) {
             if (ec)
@@ -128,11 +133,7 @@ void writeFile(const std::string& windowsPath, const std::string& contents, Inst
             throw;
         }
         report.created.push_back(named(windowsPath, path));
-    } catch (const db::DbError& e) {
-        report.failed.push_back(named(windowsPath, path) + ": " + e.description());
-    } catch (const std::exception& e) {
-        report.failed.push_back(named(windowsPath, path) + ": " + e.what());
-    }
+    });
 }
 
 // Receipt printers that point-of-sale terminals commonly drive, with the

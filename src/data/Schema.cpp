@@ -29,13 +29,6 @@ long probe(db::Connection& cn, const std::string& statement)
     }
 }
 
-/// Runs the probe again after the repair; now it must pass, and an error
-/// goes up to start-up.
-void probeAgain(db::Connection& cn, const std::string& statement)
-{
-    cn.probe(statement);
-}
-
 enum class Repair {
     Made, // this program created or upgraded
     MadeElsewhere, // another program did the same meanwhile
@@ -60,7 +53,9 @@ Repair repair(db::Connection& cn, const std::string& probeStatement, const std::
             return Repair::MadeElsewhere;
         throw;
     }
-    probeAgain(cn, probeStatement);
+    // The probe runs again after the repair: now it must pass, and an
+    // error goes up to start-up.
+    cn.probe(probeStatement);
     return Repair::Made;
 }
 

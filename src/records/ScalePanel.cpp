@@ -47,12 +47,9 @@ ScalePanel::ScalePanel(QWidget* parent)
 
     // Trying the scale with what the screen holds, before saving.
     m_reader = new hardware::ScaleReader(this);
-    // A reading belongs to the scale it was started for: one that comes
-    // after another scale was loaded, or the panel reset, is dropped.
-    connect(m_reader, &hardware::ScaleReader::finished, m_ui->scaleTrialResult, [this](bool, const QString& report) {
-        if (m_readingRecord == m_record)
-            m_ui->scaleTrialResult->setText(report);
-    });
+    m_trial = std::make_unique<TrialLine>(m_ui->scaleTrialResult);
+    connect(m_reader, &hardware::ScaleReader::finished, m_ui->scaleTrialResult,
+        [this](bool, const QString& report) { m_trial->finished(report); });
     ui::onClicked(m_ui->readWeightButton, [this] { readWeight(); });
     ui::onClicked(m_ui->scalePortsButton, [this] { devices::editPorts(m_ui->cmbCOM); });
     for (QComboBox* list : { m_ui->cmbCOM, m_ui->cmbVel, m_ui->cmbNBits, m_ui->cmbParidad, m_ui->cmbBitsPar })
@@ -64,14 +61,13 @@ ScalePanel::~ScalePanel() = default;
 
 void ScalePanel::limpiar_bascula()
 {
-    ++m_record;
+    m_trial->recordChanged();
     disableCommands();
     Cargar_cmbCOM();
     Cargar_cmbVel();
     Cargar_cmbNBits();
     Cargar_cmbParidad();
     Cargar_cmbBitsPar();
-    m_ui->scaleTrialResult->clear();
     updateTestButtons();
 }
 
@@ -125,8 +121,7 @@ void ScalePanel::startAfresh()
 
 void ScalePanel::lookUp()
 {
-    ++m_record;
-    m_ui->scaleTrialResult->clear();
+    m_trial->recordChanged();
     const auto code = data::scaleCode(m_ui->txtCodBas->text().toStdString());
     if (!code) {
         tell(QStringLiteral("Código de báscula no válido"));
@@ -224,8 +219,7 @@ void ScalePanel::readWeight()
     // What would be saved is what is tried.
     const data::Scale settings = settingsOnScreen();
     const auto port = hardware::portDestination(hardware::portKey(QStringLiteral("COM%1").arg(*settings.port)));
-    m_ui->scaleTrialResult->setText(QStringLiteral("Leyendo %1...").arg(port.label));
-    m_readingRecord = m_record;
+    m_trial->started(QStringLiteral("Leyendo %1...").arg(port.label));
     m_reader->read(port.device, port.label, lineOf(settings));
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/Scales.h"
 #include "records/RecordPanel.h"
+#include "records/TrialLine.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,10 +64,7 @@ private:
 
     std::unique_ptr<Ui::ScalePanel> m_ui;
     hardware::ScaleReader* m_reader;
-    /// Which scale is on the panel (it changes with every reset and
-    /// lookup), and which one the reading on its way was started for.
-    int m_record = 0;
-    int m_readingRecord = -1;
+    std::unique_ptr<TrialLine> m_trial;
 };
 
 } // namespace tpv::records

@@ -72,12 +72,9 @@ TerminalPanel::TerminalPanel(QWidget* parent)
 
     // Trying the devices with what the screen holds, before saving.
     m_sender = new hardware::Sender(this);
-    // A result belongs to the record it was started for: one that comes
-    // after another terminal was loaded, or the panel reset, is dropped.
-    connect(m_sender, &hardware::Sender::finished, m_ui->terminalTrialResult, [this](bool, const QString& report) {
-        if (m_trialRecord == m_record)
-            m_ui->terminalTrialResult->setText(report);
-    });
+    m_trial = std::make_unique<TrialLine>(m_ui->terminalTrialResult);
+    connect(m_sender, &hardware::Sender::finished, m_ui->terminalTrialResult,
+        [this](bool, const QString& report) { m_trial->finished(report); });
     ui::onClicked(m_ui->tryPrinterButton, [this] { tryPrinter(); });
     ui::onClicked(m_ui->openDrawerButton, [this] { openDrawer(); });
     ui::onClicked(m_ui->terminalPortsButton, [this] { devices::editPorts(m_ui->cmbCajPuerto); });
@@ -102,7 +99,7 @@ void TerminalPanel::open()
 
 void TerminalPanel::limpiar_terminal()
 {
-    ++m_record;
+    m_trial->recordChanged();
     m_ui->txtCodTPV->clear();
     m_ui->lbNomTPV->clear();
     m_ui->txtCodImp->clear();
@@ -113,7 +110,6 @@ void TerminalPanel::limpiar_terminal()
     m_ui->cmbCajon->setEnabled(false);
     Cargar_cmbCajPuerto();
     m_ui->cmbCajPuerto->setEnabled(false);
-    m_ui->terminalTrialResult->clear();
     updateTestButtons();
     disableCommands();
     for (QCheckBox* option : { m_ui->logo, m_ui->siempre, m_ui->siempre2, m_ui->suprimir, m_ui->agrupar })
@@ -172,8 +168,7 @@ void TerminalPanel::lookUp()
     const auto code = typedCode();
     if (!code)
         return;
-    ++m_record;
-    m_ui->terminalTrialResult->clear();
+    m_trial->recordChanged();
     const auto terminal = data::findRegisteredTerminal(context(), *code);
     if (!terminal) {
         tell(QStringLiteral("El TPV no está registrado"));
@@ -333,7 +328,7 @@ void TerminalPanel::tryPrinter()
         return;
     const auto destination = hardware::destinationOf(m_ui->txtNomPuerto->text());
     if (const auto* why = std::get_if<QString>(&destination)) {
-        m_ui->terminalTrialResult->setText(*why);
+        m_trial->refused(*why);
         return;
     }
     const auto& to = std::get<hardware::Destination>(destination);
@@ -345,8 +340,7 @@ void TerminalPanel::tryPrinter()
     ticket.printer = joined(m_ui->txtCodImp->text(), m_ui->lbDesImp->text());
     ticket.port = to.label;
     ticket.when = QDateTime::currentDateTime();
-    m_ui->terminalTrialResult->setText(QStringLiteral("Enviando a %1...").arg(to.label));
-    m_trialRecord = m_record;
+    m_trial->started(QStringLiteral("Enviando a %1...").arg(to.label));
     m_sender->send(to, hardware::escpos::testTicket(ticket));
 }
 
@@ -360,13 +354,12 @@ void TerminalPanel::openDrawer()
     } else {
         const auto destination = hardware::destinationOf(m_ui->txtNomPuerto->text());
         if (const auto* why = std::get_if<QString>(&destination)) {
-            m_ui->terminalTrialResult->setText(*why);
+            m_trial->refused(*why);
             return;
         }
         to = std::get<hardware::Destination>(destination);
     }
-    m_ui->terminalTrialResult->setText(QStringLiteral("Enviando a %1...").arg(to.label));
-    m_trialRecord = m_record;
+    m_trial->started(QStringLiteral("Enviando a %1...").arg(to.label));
     m_sender->send(to, hardware::escpos::drawerPulse());
 }
 

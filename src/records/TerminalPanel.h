@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/RecordPanel.h"
+#include "records/TrialLine.h"
 
 #include <memory>
 #include <optional>
@@ -69,10 +70,7 @@ private:
 
     std::unique_ptr<Ui::TerminalPanel> m_ui;
     hardware::Sender* m_sender;
-    /// Which record is on the panel (it changes with every reset and
-    /// lookup), and which one the trial on its way was started for.
-    int m_record = 0;
-    int m_trialRecord = -1;
+    std::unique_ptr<TrialLine> m_trial;
 };
 
 } // namespace tpv::records
