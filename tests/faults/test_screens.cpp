@@ -4,7 +4,7 @@
 // as they were; once the fault is gone the same save goes through.
 #include "faults/Faults.h"
 #include "support/PgServer.h"
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -22,14 +22,14 @@ inline net::BrowseTarget oneServerOnLoopback()
 /// One start of the program on the current drive root, with its window
 /// (offscreen) and the message boxes recorded. Discovery looks on loopback
 /// only.
-struct StartUp {
+struct Launch {
     RecordingHost host;
     std::unique_ptr<data::AppContext> context = std::make_unique<data::AppContext>();
     std::unique_ptr<shell::MainWindow> window = std::make_unique<shell::MainWindow>(*context);
     std::optional<int> ended; // the status when start-up ended the program
     data::SchemaReport report;
 
-    explicit StartUp(std::vector<net::BrowseTarget> browse = { oneServerOnLoopback() })
+    explicit Launch(std::vector<net::BrowseTarget> browse = { oneServerOnLoopback() })
     {
         net::Discovery discovery(std::move(browse));
         app::Startup startup(*context, window.get(), &discovery);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/DriveRoot.h"
-#include "support/StartUp.h"
+#include "support/Launch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +16,7 @@ namespace tpv::test {
 /// with its window on view.
 struct Started {
     DriveRoot drives;
-    std::unique_ptr<StartUp> start;
+    std::unique_ptr<Launch> start;
 
     explicit Started(const std::string& conTipo = "0", const std::string& server = "", const std::string& catalogo = "",
         const std::string& sqlDriver = "FreeTDS")
@@ -35,7 +35,7 @@ struct Started {
         drives.file(kPrinterFile, "1|Epson TM-T20II*0\r\n");
         if (prepare)
             prepare(drives);
-        start = std::make_unique<StartUp>();
+        start = std::make_unique<Launch>();
         start->window->show();
         // Focus comes and goes only in the active window.
         start->window->activateWindow();
