@@ -1,4 +1,5 @@
 // What start-up leaves on the window.
+#include "app/Startup.h"
 #include "platform/ui/Twips.h"
 #include "support/DriveRoot.h"
 #include "support/Launch.h"

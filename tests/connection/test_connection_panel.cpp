@@ -1,5 +1,6 @@
 // The connection settings panel and the connection test, against a
 // throw-away PostgreSQL on loopback reached through its ODBC driver.
+#include "support/BrowserResponder.h"
 #include "support/PgServer.h"
 #include "support/Started.h"
 

@@ -5,9 +5,21 @@
 // and the next start finds every database whole.
 #include "faults/Faults.h"
 #include "support/DriveRoot.h"
+#include "support/Files.h"
 #include "support/Launch.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace tpv;
 namespace fs = std::filesystem;
