@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Start-up on real installations: what each kind of installation ends with.
 #include "support/DriveRoot.h"
-#include "support/StartUp.h"
+#include "support/Launch.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,14 +33,14 @@ struct Case {
     std::function<void(DriveRoot&)> setup;
     std::vector<Expected> messages;
     std::optional<int> ended;
-    std::function<void(DriveRoot&, const test::StartUp&)> check;
+    std::function<void(DriveRoot&, const test::Launch&)> check;
 };
 
 const Expected kNoConnection { ui::Icon::Information, "Error de conexión",
     "No existe conexión con las Bases de Datos. Existe un problema en la red. La Aplicación "
     "no podrá continuar." };
 
-void noConfigurationTables(DriveRoot& d, const test::StartUp&)
+void noConfigurationTables(DriveRoot& d, const test::Launch&)
 {
     for (const char* table : { "printer", "pconfig", "bascula" })
         EXPECT_FALSE(d.hasTable(kSystemDb, table)) << table;
@@ -67,7 +67,7 @@ const std::vector<Case>& cases()
                         "INSERT INTO con VALUES ('0', '')" });
             },
             {}, std::nullopt,
-            [](DriveRoot& d, const test::StartUp& s) {
+            [](DriveRoot& d, const test::Launch& s) {
                 noConfigurationTables(d, s);
                 EXPECT_EQ(d.rows(kSystemDb, "SELECT catalogo FROM con"), (Rows { { "" } }));
                 EXPECT_FALSE(s.context->cnSistema.isOpen());
@@ -108,7 +108,7 @@ const std::vector<Case>& cases()
                 d.file(kPrinterFile, "7|Modelo A*0\r\n12|Serie|Ticket*1\r\n\r\n3|*2\r\n7|Modelo A bis*0");
             },
             {}, std::nullopt,
-            [](DriveRoot& d, const test::StartUp& s) {
+            [](DriveRoot& d, const test::Launch& s) {
                 EXPECT_EQ(d.columns(kSystemDb, "pconfig"),
                     (std::vector<std::string> { "pconfTpv", "pconfCod", "pconfPuerto", "pconfCajon", "pconfCajPuerto",
                         "pconflogo", "pconfsiempre", "pconfidioma", "Enviarsp", "Suprcargos", "agruparcargos",
@@ -127,13 +127,13 @@ const std::vector<Case>& cases()
             [](DriveRoot& d) {
                 d.standard();
                 d.file(kPrinterFile, "1|Uno*0\r\n");
-                const test::StartUp first;
+                const test::Launch first;
                 ASSERT_FALSE(first.ended);
                 d.file(kPrinterFile, "this line would fail the import\r\n");
                 d.file("C:\\schema.before", d.schema(kSystemDb));
             },
             {}, std::nullopt,
-            [](DriveRoot& d, const test::StartUp& s) {
+            [](DriveRoot& d, const test::Launch& s) {
                 std::ifstream before(d.path("C:\\schema.before"));
                 const std::string schema((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
                 EXPECT_EQ(d.schema(kSystemDb), schema);
@@ -148,7 +148,7 @@ const std::vector<Case>& cases()
                 d.exec(kSystemDb, "CREATE TABLE printer (prnCod INT, prnDes VARCHAR(255), prnTipo VARCHAR(1))");
             },
             {}, std::nullopt,
-            [](DriveRoot& d, const test::StartUp&) {
+            [](DriveRoot& d, const test::Launch&) {
                 EXPECT_TRUE(d.rows(kSystemDb, "SELECT * FROM printer").empty());
                 EXPECT_TRUE(d.hasTable(kSystemDb, "pconfig"));
             } },
@@ -165,7 +165,7 @@ const std::vector<Case>& cases()
                 d.exec(kSystemDb, "CREATE UNIQUE INDEX mine ON bascula (BASCOD, BasCom)");
             },
             {}, std::nullopt,
-            [](DriveRoot& d, const test::StartUp& s) {
+            [](DriveRoot& d, const test::Launch& s) {
                 EXPECT_EQ(d.rows(kSystemDb,
                               "SELECT tbl_name, name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name"),
                     (Rows { { "bascula", "mine", "CREATE UNIQUE INDEX mine ON bascula (BASCOD, BasCom)" },
@@ -195,7 +195,7 @@ const std::vector<Case>& cases()
                     "INSERT INTO pconfig VALUES ('1', 4, 'COM1', '0', '1', -1), ('2', 5, 'LPT1', '2', '3', 0)");
             },
             {}, std::nullopt,
-            [](DriveRoot& d, const test::StartUp&) {
+            [](DriveRoot& d, const test::Launch&) {
                 EXPECT_EQ(d.rows(kSystemDb,
                               "SELECT pconfTpv, pconflogo, pconfsiempre, pconfidioma, Enviarsp, Suprcargos, "
                               "agruparcargos, idperfil FROM pconfig ORDER BY pconfTpv"),
@@ -214,7 +214,7 @@ const std::vector<Case>& cases()
                 d.exec(kSystemDb, "INSERT INTO pconfig VALUES ('3', 1, 'COM2', '1', '1', 0, -1, '2', 0, -1)");
             },
             {}, std::nullopt,
-            [](DriveRoot& d, const test::StartUp&) {
+            [](DriveRoot& d, const test::Launch&) {
                 EXPECT_EQ(d.rows(kSystemDb,
                               "SELECT pconfsiempre, pconfidioma, Enviarsp, Suprcargos, agruparcargos, "
                               "idperfil FROM pconfig"),
@@ -233,7 +233,7 @@ const std::vector<Case>& cases()
                 "La aplicación se ha actualizado. Al pulsar el boton Aceptar saldrá de la aplicación y cuando vuelva a "
                 "entrar los cambios ya estaran realizados y podrá seguir trabajando." } },
             1,
-            [](DriveRoot& d, const test::StartUp& s) {
+            [](DriveRoot& d, const test::Launch& s) {
                 EXPECT_EQ(d.rows(kSystemDb, "SELECT catalogo FROM con"), (Rows { { "QRVN001" }, { "QRVN001" } }));
                 EXPECT_FALSE(s.context->cnMotor.isOpen());
                 noConfigurationTables(d, s);
@@ -249,7 +249,7 @@ const std::vector<Case>& cases()
                 d.file(kPrinterFile, "");
             },
             {}, std::nullopt,
-            [](DriveRoot& d, const test::StartUp&) {
+            [](DriveRoot& d, const test::Launch&) {
                 EXPECT_EQ(d.rows(kSystemDb, "SELECT catalogo FROM con"), (Rows { { "" } }));
                 EXPECT_TRUE(d.hasTable(kSystemDb, "bascula"));
             } },
@@ -258,7 +258,7 @@ const std::vector<Case>& cases()
             { { ui::Icon::Information, "Importación de impresoras",
                 "No se encuentra el archivo de impresoras c:\\quorvane\\tpv\\p.inf (" } },
             std::nullopt,
-            [](DriveRoot& d, const test::StartUp&) {
+            [](DriveRoot& d, const test::Launch&) {
                 EXPECT_TRUE(d.rows(kSystemDb, "SELECT * FROM printer").empty());
                 EXPECT_TRUE(d.hasTable(kSystemDb, "pconfig"));
             } },
@@ -271,12 +271,12 @@ const std::vector<Case>& cases()
             { { ui::Icon::Critical, "Importación de impresoras",
                 "El archivo de impresoras c:\\quorvane\\tpv\\p.inf (" } },
             1,
-            [](DriveRoot& d, const test::StartUp& s) {
+            [](DriveRoot& d, const test::Launch& s) {
                 EXPECT_NE(s.host.messages.at(0).text.find("en la línea 2: falta la barra"), std::string::npos)
                     << s.host.messages.at(0).text;
                 noConfigurationTables(d, s);
                 d.file(kPrinterFile, "1|Uno*0\r\n2|Dos*0\r\n3|Tres*0\r\n");
-                const test::StartUp next;
+                const test::Launch next;
                 EXPECT_FALSE(next.ended);
                 EXPECT_EQ(d.rows(kSystemDb, "SELECT count(*) FROM printer"), (Rows { { "3" } }));
             } },
@@ -289,7 +289,7 @@ const std::vector<Case>& cases()
                 d.exec(kSystemDb, "ALTER TABLE pconfig ADD COLUMN pconfidioma VARCHAR(1)");
             },
             { { ui::Icon::Critical, "Configurador TPV", "Error -2147217900: duplicate column name: pconfidioma" } }, 1,
-            [](DriveRoot& d, const test::StartUp& s) {
+            [](DriveRoot& d, const test::Launch& s) {
                 // pconfsiempre was added and then taken back with the step.
                 EXPECT_EQ(d.columns(kSystemDb, "pconfig"),
                     (std::vector<std::string> { "pconfTpv", "pconfCod", "pconfPuerto", "pconfCajon", "pconfCajPuerto",
@@ -314,7 +314,7 @@ TEST_P(StartupCases, EndsAsExpected)
     SCOPED_TRACE(c.name);
     DriveRoot drives;
     c.setup(drives);
-    const test::StartUp start;
+    const test::Launch start;
     ASSERT_EQ(start.host.messages.size(), c.messages.size());
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
         EXPECT_EQ(start.host.messages[i].icon, c.messages[i].icon);

@@ -1,8 +1,8 @@
 // Start-up with the business data on a server, reached through ODBC: a
 // throw-away PostgreSQL on loopback stands in for SQL Server.
 #include "support/DriveRoot.h"
+#include "support/Launch.h"
 #include "support/PgServer.h"
-#include "support/StartUp.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ TEST_F(SqlStartup, OpensTheCatalogueOnTheServer)
 {
     drives.standard("8", test::pgServer(), "QRVN001");
     drives.file(test::kPrinterFile, "1|Uno*0\r\n");
-    test::StartUp s;
+    test::Launch s;
     ASSERT_FALSE(s.ended);
     EXPECT_TRUE(s.host.messages.empty());
     const auto& state = *s.context;
@@ -51,7 +51,7 @@ TEST_F(SqlStartup, ARefusedLoginEndsWithTheLoginMessage)
 {
     drives.standard("2", test::pgServer(), "QRVN001");
     test::RefusedLogin refused;
-    test::StartUp s;
+    test::Launch s;
     EXPECT_EQ(s.ended, 1);
     ASSERT_EQ(s.host.messages.size(), 1u);
     EXPECT_EQ(s.host.messages[0].icon, ui::Icon::Information);

@@ -1,7 +1,8 @@
 // What start-up leaves on the window.
+#include "app/Startup.h"
 #include "platform/ui/Twips.h"
 #include "support/DriveRoot.h"
-#include "support/StartUp.h"
+#include "support/Launch.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,7 +33,7 @@ TEST(StartupWindow, LockedWithPanelsPlacedAndListsFilled)
     DriveRoot drives;
     drives.standard();
     drives.file(test::kPrinterFile, "1|Uno*0\r\n");
-    test::StartUp s;
+    test::Launch s;
     ASSERT_FALSE(s.ended);
     ASSERT_TRUE(s.host.messages.empty());
     s.window->show();
@@ -91,7 +92,7 @@ TEST(StartupWindow, EveryControlWithItsCaption)
 {
     DriveRoot drives;
     drives.standard();
-    test::StartUp s;
+    test::Launch s;
     struct Control {
         const char* name;
         const char* caption;
@@ -160,7 +161,7 @@ TEST(StartupWindow, AJetEngineReadsNeitherServerNorCatalogue)
     drives.exec(test::kDriveDb, "UPDATE quorvane SET unidad = 'F'");
     drives.database("F:\\quorvane\\tpv\\QRVN001.MDB", {});
     std::filesystem::remove(drives.path(test::kBusinessDb));
-    test::StartUp s;
+    test::Launch s;
     ASSERT_FALSE(s.ended);
     const auto& state = *s.context;
     EXPECT_FALSE(state.motorSQL);
@@ -183,7 +184,7 @@ TEST(StartupWindow, AStoredCodeOfNoEntrySelectsNothingAndIsStillSqlServer)
 {
     DriveRoot drives;
     drives.standard("5", "127.0.0.1,1", "QRVN001");
-    test::StartUp s;
+    test::Launch s;
     // Nothing listens on port 1 of loopback: the business database cannot
     // be reached, and start-up ends there.
     EXPECT_EQ(s.ended, 1);

@@ -1,7 +1,8 @@
 // The connection settings panel and the connection test, against a
 // throw-away PostgreSQL on loopback reached through its ODBC driver.
+#include "support/BrowserResponder.h"
 #include "support/PgServer.h"
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QGroupBox>
 #include <QLabel>

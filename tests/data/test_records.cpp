@@ -6,6 +6,7 @@
 #include "data/Scales.h"
 #include "data/Terminals.h"
 #include "platform/db/DbError.h"
+#include "platform/trace/Trace.h"
 #include "support/DriveRoot.h"
 #include "support/TraceFile.h"
 

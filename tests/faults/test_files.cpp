@@ -5,9 +5,21 @@
 // and the next start finds every database whole.
 #include "faults/Faults.h"
 #include "support/DriveRoot.h"
-#include "support/StartUp.h"
+#include "support/Files.h"
+#include "support/Launch.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace tpv;
 namespace fs = std::filesystem;
@@ -136,7 +148,7 @@ TEST_F(Installation, ASystemDatabaseThatIsGarbageOrCutShortEndsWithTheConnection
         EXPECT_TRUE(test::filesUnder(drives.root()) == before);
 
         // The window's start says the same in its box and ends.
-        const test::StartUp start;
+        const test::Launch start;
         EXPECT_EQ(start.ended, 1);
         ASSERT_EQ(start.host.messages.size(), 1u);
         EXPECT_EQ(start.host.messages[0].title, "Error de conexión");
@@ -173,7 +185,7 @@ TEST(PrinterFileImport, ABadLineAmongTenThousandImportsNoneAndTheCorrectedFileIm
         lines.insert(lines.begin() + (line - 1), c.line);
         drives.file(test::kPrinterFile, joined(lines));
 
-        const test::StartUp start;
+        const test::Launch start;
         EXPECT_EQ(start.ended, 1);
         ASSERT_EQ(start.host.messages.size(), 1u);
         const auto& message = start.host.messages[0];
@@ -189,7 +201,7 @@ TEST(PrinterFileImport, ABadLineAmongTenThousandImportsNoneAndTheCorrectedFileIm
     }
 
     drives.file(test::kPrinterFile, joined(good));
-    const test::StartUp start;
+    const test::Launch start;
     EXPECT_FALSE(start.ended);
     EXPECT_TRUE(start.host.messages.empty());
     EXPECT_EQ(drives.rows(test::kSystemDb,

@@ -5,8 +5,20 @@
 #include "faults/Faults.h"
 #include "faults/Pattern.h"
 #include "support/DriveRoot.h"
+#include "support/Files.h"
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <random>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace tpv;
 namespace fs = std::filesystem;

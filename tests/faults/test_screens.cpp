@@ -3,12 +3,18 @@
 // save or delete says so, keeps what the operator typed and leaves the rows
 // as they were; once the fault is gone the same save goes through.
 #include "faults/Faults.h"
+#include "support/Files.h"
 #include "support/PgServer.h"
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace tpv;
 using Rows = std::vector<std::vector<std::string>>;

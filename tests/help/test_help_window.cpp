@@ -3,8 +3,8 @@
 #include "data/CompatiblePrinters.h"
 #include "help/AyudaPrinter.h"
 #include "platform/db/DbError.h"
+#include "support/Started.h"
 #include "support/TraceFile.h"
-#include "support/Unlocked.h"
 
 #include <QHeaderView>
 #include <QLabel>

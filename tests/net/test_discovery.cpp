@@ -2,7 +2,7 @@
 #include "platform/net/Discovery.h"
 #include "support/BrowserResponder.h"
 #include "support/DriveRoot.h"
-#include "support/StartUp.h"
+#include "support/Launch.h"
 
 #include <QComboBox>
 #include <chrono>
@@ -193,7 +193,7 @@ TEST(Discovery, StartUpListsTheServersOrSaysThereAreNone)
     {
         BrowserResponder responder(
             { BrowserResponder::answer({ { "CAJA", "SQLEXPRESS" }, { "OFICINA", "MSSQLSERVER" } }) });
-        test::StartUp s({ responder.target() });
+        test::Launch s({ responder.target() });
         EXPECT_TRUE(s.host.messages.empty());
         auto* list = s.find<QComboBox>("cmbServidorsSQL");
         ASSERT_EQ(list->count(), 2);
@@ -202,7 +202,7 @@ TEST(Discovery, StartUpListsTheServersOrSaysThereAreNone)
         EXPECT_FALSE(list->isEnabled());
         EXPECT_EQ(list->currentIndex(), -1);
     }
-    test::StartUp none({ test::silentTarget() });
+    test::Launch none({ test::silentTarget() });
     EXPECT_FALSE(none.ended);
     ASSERT_EQ(none.host.messages.size(), 1u);
     EXPECT_EQ(none.host.messages[0].text, "No existen servidores SQL disponibles");

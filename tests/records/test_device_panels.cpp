@@ -8,7 +8,7 @@
 #include "support/PortMapping.h"
 #include "support/PrinterListener.h"
 #include "support/Pty.h"
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>

@@ -1,6 +1,6 @@
 // The printer panel, typed into as an operator would.
+#include "support/Started.h"
 #include "support/TraceFile.h"
-#include "support/Unlocked.h"
 
 #include <QGroupBox>
 #include <gtest/gtest.h>

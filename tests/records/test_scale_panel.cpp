@@ -1,6 +1,6 @@
 // The scale panel, typed into as an operator would.
+#include "support/Started.h"
 #include "support/TraceFile.h"
-#include "support/Unlocked.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The terminal configuration panel, typed into as an operator would.
 #include "support/PgServer.h"
+#include "support/Started.h"
 #include "support/TraceFile.h"
-#include "support/Unlocked.h"
 
 #include <QAccessible>
 #include <QCheckBox>

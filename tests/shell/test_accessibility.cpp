@@ -1,6 +1,6 @@
 // Keyboard and accessibility: names for every field, the tab order.
 #include "support/PortMapping.h"
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,5 +1,5 @@
 // The access gate, typed into as an operator would.
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // is disabled.
 #include "platform/hardware/Ports.h"
 #include "support/PortMapping.h"
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

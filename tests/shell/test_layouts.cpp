@@ -1,7 +1,7 @@
 // The window at any font size: every caption shows whole, nothing lies
 // over anything else, and the window keeps its arrangement.
 #include "platform/ui/ElidedLabel.h"
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 // The window's states and its navigation buttons.
 #include "platform/ui/Twips.h"
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QApplication>
 #include <QGroupBox>

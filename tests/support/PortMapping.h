@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/hardware/Ports.h"
-
 #include <QString>
 #include <vector>
 
@@ -11,19 +9,11 @@ namespace tpv::test {
 class PortMapping {
 public:
     PortMapping() = default;
-    ~PortMapping()
-    {
-        for (const QString& key : m_keys)
-            hardware::mapPort(key, {});
-    }
+    ~PortMapping();
     PortMapping(const PortMapping&) = delete;
     PortMapping& operator=(const PortMapping&) = delete;
 
-    void map(const QString& key, const QString& device)
-    {
-        hardware::mapPort(key, device);
-        m_keys.push_back(key);
-    }
+    void map(const QString& key, const QString& device);
 
 private:
     std::vector<QString> m_keys;

@@ -71,7 +71,7 @@ void Walker::restartIfEnded()
         return;
     // The program ended: started again on the same files.
     ++m_restarts;
-    m_started.start = std::make_unique<StartUp>();
+    m_started.start = std::make_unique<Launch>();
     m_started.start->window->show();
     m_started.start->window->activateWindow();
     [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_started.start->window.get());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Unlocked.h"
+#include "support/Started.h"
 
 #include <QStringList>
 #include <random>

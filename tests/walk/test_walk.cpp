@@ -4,8 +4,8 @@
 // each walk longer; TPVCONF_WALK_SHAPES=1 lists the messages shown and the
 // statement shapes sent.
 #include "support/Files.h"
+#include "support/Started.h"
 #include "support/TraceFile.h"
-#include "support/Unlocked.h"
 #include "walk/Statements.h"
 #include "walk/Walker.h"
 
