@@ -26,6 +26,15 @@ struct Parser {
     QCommandLineOption check { QStringLiteral("check"),
         QStringLiteral("Abre, crea y actualiza las bases de datos como al arrancar, sin ventana; sale con 0 si "
                        "la aplicación podría seguir y con 1 si terminaría.") };
+    QCommandLineOption report { QStringLiteral("report"),
+        QStringLiteral("Resumen de la instalación sin ventana (como al arrancar): cada terminal y báscula y lo que "
+                       "está mal; sale con 0 sin problemas y con 1 con alguno.") };
+    QCommandLineOption format { QStringLiteral("format"),
+        QStringLiteral("Con --report: text (por omisión), json o pdf."), QStringLiteral("FORMATO") };
+    QCommandLineOption output { QStringLiteral("output"),
+        QStringLiteral("Con --report: el archivo donde se escribe (la salida estándar si no se indica; pdf lo "
+                       "necesita)."),
+        QStringLiteral("FICHERO") };
     QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Muestra esta ayuda.") };
     QCommandLineOption version { { QStringLiteral("v"), QStringLiteral("version") },
         QStringLiteral("Muestra la versión.") };
@@ -35,7 +44,7 @@ struct Parser {
         parser.setApplicationDescription(
             QStringLiteral("Configura los terminales punto de venta de una instalación Quorvane TPV. "
                            "Acepta además las opciones de Qt (-style, -platform...)."));
-        parser.addOptions({ driveRoot, sqlDriver, browse, trace, init, demo, check, help, version });
+        parser.addOptions({ driveRoot, sqlDriver, browse, trace, init, demo, check, report, format, output, help, version });
     }
 };
 
@@ -78,12 +87,13 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     o.init = p.parser.isSet(p.init);
     o.demo = p.parser.isSet(p.demo);
     o.check = p.parser.isSet(p.check);
+    o.report = p.parser.isSet(p.report);
     o.help = p.parser.isSet(p.help);
     o.version = p.parser.isSet(p.version);
     // Only the window looks for SQL Servers: a run without it leaves an
     // environment meant for the window alone. Typed on its command line,
     // a bad --browse is a bad command line all the same.
-    const bool discovers = !(o.init || o.check || o.help || o.version);
+    const bool discovers = !(o.init || o.check || o.report || o.help || o.version);
     const QString browse
         = p.parser.isSet(p.browse) || discovers ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE") : QString();
     const auto targets = net::parseBrowseTargets(browse.toStdString());
@@ -98,6 +108,25 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     }
     if (o.init && o.check) {
         error = QStringLiteral("--init y --check no se pueden usar a la vez");
+        return std::nullopt;
+    }
+    if (o.report && (o.init || o.check)) {
+        error = QStringLiteral("--report no se usa con --init ni con --check");
+        return std::nullopt;
+    }
+    if ((p.parser.isSet(p.format) || p.parser.isSet(p.output)) && !o.report) {
+        error = QStringLiteral("--format y --output solo se usan con --report");
+        return std::nullopt;
+    }
+    if (p.parser.isSet(p.format))
+        o.reportFormat = p.parser.value(p.format);
+    if (!QStringList { QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("pdf") }.contains(o.reportFormat)) {
+        error = QStringLiteral("--format espera text, json o pdf: %1").arg(o.reportFormat);
+        return std::nullopt;
+    }
+    o.reportOutput = p.parser.value(p.output);
+    if (o.reportFormat == QLatin1String("pdf") && o.reportOutput.isEmpty()) {
+        error = QStringLiteral("--format pdf necesita --output FICHERO");
         return std::nullopt;
     }
     return o;
@@ -131,7 +160,7 @@ bool runsWithoutWindow(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        for (const char* mode : { "--check", "--init", "--help", "-h", "--version", "-v" }) {
+        for (const char* mode : { "--check", "--init", "--report", "--help", "-h", "--version", "-v" }) {
             if (argument == mode)
                 return true;
         }

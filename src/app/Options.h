@@ -20,6 +20,9 @@ struct Options {
     bool init = false;
     bool demo = false;
     bool check = false;
+    bool report = false;
+    QString reportFormat = QStringLiteral("text"); // text, json or pdf
+    QString reportOutput; // standard output when empty
     bool help = false;
     bool version = false;
 };

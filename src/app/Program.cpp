@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Options.h"
+#include "app/Report.h"
 #include "app/Startup.h"
 #include "data/Installation.h"
 #include "platform/db/Providers.h"
@@ -181,6 +182,8 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks)
         return finish(runInit(options->demo));
     if (options->check)
         return finish(runCheck());
+    if (options->report)
+        return finish(runReport(*options));
     if (!display) {
         std::fprintf(stderr,
             "tpvconf: no hay pantalla en la que abrir la ventana (DISPLAY no está definida); "

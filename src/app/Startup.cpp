@@ -74,6 +74,7 @@ void Startup::conectar_bases()
 {
     const data::OpenResult opened = data::abrirAdo(m_context);
     m_openingError = opened.detail;
+    m_engine = opened.engine;
     if (m_window)
         m_window->showEngine(opened.engine);
     switch (opened.outcome) {

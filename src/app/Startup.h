@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/AppContext.h"
+#include "data/Engine.h"
 #include "data/Schema.h"
 #include "platform/net/Discovery.h"
 
@@ -33,6 +34,8 @@ public:
     const data::SchemaReport& report() const { return m_report; }
     /// The error that stopped the opening of the databases, when one did.
     const std::string& openingError() const { return m_openingError; }
+    /// What was read of the engine setting.
+    const data::EngineReading& engine() const { return m_engine; }
 
 private:
     void steps();
@@ -48,6 +51,7 @@ private:
     Progress m_progress;
     data::SchemaReport m_report;
     std::string m_openingError;
+    data::EngineReading m_engine;
 };
 
 } // namespace tpv::app

@@ -60,8 +60,7 @@ void ConnectionPanel::focusEngineList()
 void ConnectionPanel::cargar_motores()
 {
     // Not cleared first: the list is filled once, at start.
-    m_ui->cmbConn->addItems({ QStringLiteral("0 - Access"), QStringLiteral("1 - SQL 2000"),
-        QStringLiteral("2 - SQL 2005"), QStringLiteral("8 - SQL 2008") });
+    m_ui->cmbConn->addItems(ui::entries(data::kEngineEntries));
     m_ui->cmbConn->setCurrentIndex(-1);
 }
 

@@ -8,6 +8,10 @@
 
 namespace tpv::data {
 
+/// The entries of the engine list; the first character is the code stored
+/// in con.
+inline constexpr const char* kEngineEntries[] = { "0 - Access", "1 - SQL 2000", "2 - SQL 2005", "8 - SQL 2008" };
+
 /// The code of the drive-letter row that names the network drive.
 inline constexpr const char* kDriveLetterCode = "4";
 

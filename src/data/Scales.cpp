@@ -29,12 +29,11 @@ std::optional<std::int16_t> findScale(db::Connection& cnSistema, std::int16_t co
     return stored ? static_cast<std::int16_t>(*stored) : code;
 }
 
-std::optional<Scale> readScale(db::Connection& cnSistema, std::int16_t code)
+namespace {
+
+/// The settings of the current row of bascula.
+Scale scaleOf(const db::Recordset& rs)
 {
-    db::Recordset rs;
-    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema);
-    if (rs.eof())
-        return std::nullopt;
     Scale scale;
     scale.port = optionalInt(rs.field("BasCom"));
     scale.speed = optionalInt(rs.field("BasVel"));
@@ -42,6 +41,29 @@ std::optional<Scale> readScale(db::Connection& cnSistema, std::int16_t code)
     scale.parity = textOf(rs.field("BasPar"));
     scale.stopBits = optionalInt(rs.field("BasStop"));
     return scale;
+}
+
+} // namespace
+
+std::optional<Scale> readScale(db::Connection& cnSistema, std::int16_t code)
+{
+    db::Recordset rs;
+    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema);
+    if (rs.eof())
+        return std::nullopt;
+    return scaleOf(rs);
+}
+
+std::vector<std::pair<std::int32_t, Scale>> readScales(db::Connection& cnSistema)
+{
+    db::Recordset rs;
+    rs.open("SELECT * FROM bascula", cnSistema);
+    std::vector<std::pair<std::int32_t, Scale>> scales;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (const auto code = optionalInt(rs.field("BasCod")))
+            scales.emplace_back(*code, scaleOf(rs));
+    }
+    return scales;
 }
 
 void saveScale(db::Connection& cnSistema, std::int16_t code, const Scale& settings)

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tpv::data {
 
@@ -19,6 +21,10 @@ struct Scale {
     std::optional<int> stopBits; // BasStop
 };
 
+/// The entries of the parity list; BasPar stores the first letter of the
+/// entry in lower case.
+inline constexpr const char* kParityEntries[] = { "Par", "Impar", "Ninguno", "Marca", "Espacio" };
+
 /// A scale code as typed: digits only, 0 to 32767; nothing otherwise.
 std::optional<std::int16_t> scaleCode(std::string_view text);
 
@@ -29,6 +35,9 @@ std::optional<std::int16_t> findScale(db::Connection& cnSistema, std::int16_t co
 /// The settings of the first row with the code ("SELECT * FROM bascula
 /// WHERE BasCod=" and the code), or nothing.
 std::optional<Scale> readScale(db::Connection& cnSistema, std::int16_t code);
+
+/// Every scale with a code ("SELECT * FROM bascula"), in the order stored.
+std::vector<std::pair<std::int32_t, Scale>> readScales(db::Connection& cnSistema);
 
 /// Insert-or-update on the code, in one transaction: a code without a row
 /// gets a new row with the code; the row gets every setting. Every value of

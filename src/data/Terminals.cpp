@@ -69,12 +69,11 @@ std::optional<RegisteredTerminal> findRegisteredTerminal(AppContext& context, co
     });
 }
 
-std::optional<TerminalConfig> findTerminalConfig(db::Connection& cnSistema, const std::string& code)
+namespace {
+
+/// The configuration of the current row of pconfig.
+TerminalConfig configOf(const db::Recordset& rs)
 {
-    db::Recordset rs;
-    rs.open("SELECT * FROM pconfig WHERE pconfTpv = " + quotedCode(code), cnSistema);
-    if (rs.eof())
-        return std::nullopt;
     TerminalConfig config;
     config.printer = optionalInt(rs.field("pconfCod"));
     config.port = textOf(rs.field("pconfPuerto"));
@@ -89,6 +88,40 @@ std::optional<TerminalConfig> findTerminalConfig(db::Connection& cnSistema, cons
     config.language = position(rs.field("pconfidioma"), 3);
     config.profile = optionalInt(rs.field("idperfil")).value_or(0);
     return config;
+}
+
+} // namespace
+
+std::optional<TerminalConfig> findTerminalConfig(db::Connection& cnSistema, const std::string& code)
+{
+    db::Recordset rs;
+    rs.open("SELECT * FROM pconfig WHERE pconfTpv = " + quotedCode(code), cnSistema);
+    if (rs.eof())
+        return std::nullopt;
+    return configOf(rs);
+}
+
+std::map<std::string, TerminalConfig> readTerminalConfigs(db::Connection& cnSistema)
+{
+    db::Recordset rs;
+    rs.open("SELECT * FROM pconfig", cnSistema);
+    std::map<std::string, TerminalConfig> configs;
+    for (; !rs.eof(); rs.moveNext())
+        configs.emplace(textOf(rs.field("pconfTpv")), configOf(rs)); // the first row of a code, as a lookup finds
+    return configs;
+}
+
+std::map<std::string, RegisteredTerminal> readRegisteredTerminals(AppContext& context)
+{
+    return readBusiness(context, [](db::Connection& cn) {
+        db::Recordset rs;
+        rs.open("SELECT cierreCod, Nomtpv, telecomanda FROM icierre", cn);
+        std::map<std::string, RegisteredTerminal> terminals;
+        for (; !rs.eof(); rs.moveNext())
+            terminals.emplace(textOf(rs.field("cierreCod")),
+                RegisteredTerminal { textOf(rs.field("Nomtpv")), yesNo(rs.field("telecomanda")) });
+        return terminals;
+    });
 }
 
 void saveTerminalConfig(db::Connection& cnSistema, const std::string& code, const TerminalConfig& config)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ struct TerminalConfig {
     int profile = 0; // idperfil, 0 for none
 };
 
+/// The entries of the drawer list (pconfCajon stores the position).
+inline constexpr const char* kDrawerEntries[] = { "0 - No hay", "1 - Conectado impresora", "2 - Conectado puerto serie" };
+/// The entries of the ticket-language list (pconfidioma stores the position).
+inline constexpr const char* kLanguageEntries[] = { "0 - Castellano", "1 - Català", "2 - Euskera", "3 - Galego" };
+
 /// A terminal code as typed: one or two digits whose value is 1 to 9.
 bool isTerminalCode(std::string_view text);
 
@@ -47,6 +53,15 @@ std::optional<RegisteredTerminal> findRegisteredTerminal(AppContext& context, co
 /// The configuration row of a terminal code ("SELECT * FROM pconfig WHERE
 /// pconfTpv = '" and the code), or nothing.
 std::optional<TerminalConfig> findTerminalConfig(db::Connection& cnSistema, const std::string& code);
+
+/// Every configuration row ("SELECT * FROM pconfig"), by terminal code as
+/// stored; of two rows with one code, the first, as a lookup finds it.
+std::map<std::string, TerminalConfig> readTerminalConfigs(db::Connection& cnSistema);
+
+/// Every registered terminal ("SELECT cierreCod, Nomtpv, telecomanda FROM
+/// icierre"), by code as stored; a lost business connection is opened again
+/// once.
+std::map<std::string, RegisteredTerminal> readRegisteredTerminals(AppContext& context);
 
 /// Insert-or-update on the terminal code, in one transaction: one row per
 /// code. The drawer's port is written only when the drawer is on a serial

@@ -158,6 +158,13 @@ void PrinterPanel::remove()
     readyForNext();
 }
 
+void PrinterPanel::enterCode(const QString& code)
+{
+    m_ui->txtCod->setText(code);
+    m_ui->txtCod->setFocus();
+    lookUp();
+}
+
 void PrinterPanel::focusCode()
 {
     m_ui->txtCod->setFocus();

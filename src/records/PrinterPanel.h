@@ -30,6 +30,7 @@ public:
     void save() override;
     void remove() override;
     void focusCode() override;
+    void enterCode(const QString& code) override;
 
 private:
     /// Enter in the code: the printer of that code, or a new one.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Host.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace tpv::records {
@@ -22,7 +23,21 @@ void RecordPanel::disableCommands()
 
 void RecordPanel::closeWindow()
 {
+    if (m_return) {
+        const auto back = m_return; // going back clears it
+        back();
+        return;
+    }
     window()->close();
+}
+
+void RecordPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_return) {
+        closeWindow();
+        return;
+    }
+    ui::Screen::keyPressEvent(event);
 }
 
 void RecordPanel::tell(const QString& text)

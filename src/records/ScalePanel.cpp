@@ -97,14 +97,19 @@ void ScalePanel::Cargar_cmbNBits()
 
 void ScalePanel::Cargar_cmbParidad()
 {
-    ui::fillList(m_ui->cmbParidad,
-        { QStringLiteral("Par"), QStringLiteral("Impar"), QStringLiteral("Ninguno"), QStringLiteral("Marca"),
-            QStringLiteral("Espacio") });
+    ui::fillList(m_ui->cmbParidad, ui::entries(data::kParityEntries));
 }
 
 void ScalePanel::Cargar_cmbBitsPar()
 {
     ui::fillList(m_ui->cmbBitsPar, { QStringLiteral("1"), QStringLiteral("2") });
+}
+
+void ScalePanel::enterCode(const QString& code)
+{
+    m_ui->txtCodBas->setText(code);
+    m_ui->txtCodBas->setFocus();
+    lookUp();
 }
 
 void ScalePanel::focusCode()

@@ -44,6 +44,7 @@ public:
     void open() override { limpiar_bascula(); }
     void shown() override { focusCode(); }
     void focusCode() override;
+    void enterCode(const QString& code) override;
 
     void save() override;
     void remove() override;

@@ -125,10 +125,7 @@ void TerminalPanel::limpiar_terminal()
 
 void TerminalPanel::Cargar_cmbCajon()
 {
-    ui::fillList(m_ui->cmbCajon,
-        { QStringLiteral("0 - No hay"), QStringLiteral("1 - Conectado impresora"),
-            QStringLiteral("2 - Conectado puerto serie") },
-        0);
+    ui::fillList(m_ui->cmbCajon, ui::entries(data::kDrawerEntries), 0);
 }
 
 void TerminalPanel::Cargar_cmbCajPuerto()
@@ -142,9 +139,14 @@ void TerminalPanel::Cargar_cmbCajPuerto()
 
 void TerminalPanel::Cargar_cmbIdioma()
 {
-    ui::fillList(m_ui->cmbIdioma,
-        { QStringLiteral("0 - Castellano"), QStringLiteral("1 - Català"), QStringLiteral("2 - Euskera"),
-            QStringLiteral("3 - Galego") });
+    ui::fillList(m_ui->cmbIdioma, ui::entries(data::kLanguageEntries));
+}
+
+void TerminalPanel::enterCode(const QString& code)
+{
+    m_ui->txtCodTPV->setText(code);
+    m_ui->txtCodTPV->setFocus();
+    lookUp();
 }
 
 void TerminalPanel::focusCode()

@@ -40,6 +40,7 @@ public:
     void Cargar_cmbIdioma();
     /// What the terminal button does after the panel is shown.
     void focusCode() override;
+    void enterCode(const QString& code) override;
 
     void save() override;
     void remove() override;

@@ -22,19 +22,22 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     , m_context(context)
 {
     m_ui->setupUi(this);
-    // The record screens: each with its navigation button and the place,
-    // in twips, where start-up puts it. Everything else about them (the
-    // layout, the navigation, "Guardar" and "Eliminar", the tab order) comes
-    // from this table; "Guardar" and "Eliminar" act on the first one on
-    // view, in this order.
+    // The screens: each with its record panel (none for a screen of no one
+    // record), its navigation button and the place, in twips, where start-up
+    // puts it. Everything else about them (the layout, the navigation,
+    // "Guardar" and "Eliminar", the tab order) comes from this table;
+    // "Guardar" and "Eliminar" act on the first record panel on view, in
+    // this order.
     m_screens = {
-        { m_ui->frameImpresora, m_ui->PushButton1, 105, 1515 },
-        { m_ui->frameConfig, m_ui->PushButton2, 105, 990 },
-        { m_ui->frameBascula, m_ui->PushButton3, 1200, 930 },
+        { m_ui->frameImpresora, m_ui->frameImpresora, m_ui->PushButton1, 105, 1515 },
+        { m_ui->frameConfig, m_ui->frameConfig, m_ui->PushButton2, 105, 990 },
+        { m_ui->frameBascula, m_ui->frameBascula, m_ui->PushButton3, 1200, 930 },
+        { m_ui->overviewPanel, nullptr, m_ui->overviewButton, 105, 990 },
     };
     m_ui->PushButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_ui->PushButton2->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     m_ui->PushButton3->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    m_ui->overviewButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     m_ui->PushButton4->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The working area scrolls on a screen smaller than its natural size.
@@ -47,7 +50,7 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     m_layout->setNavigation(m_ui->navigation);
     m_layout->addPanel(m_ui->frameConn, kConnectionLeft, kConnectionTop);
     for (const Screen& screen : m_screens)
-        m_layout->addPanel(screen.panel, screen.leftTwips, screen.topTwips);
+        m_layout->addPanel(screen.screen, screen.leftTwips, screen.topTwips);
     m_layout->setCommands(m_ui->commands);
     m_layout->setGate(m_ui->frame_acceso, kGateLeft, kGateTop);
 
@@ -69,11 +72,20 @@ MainWindow::MainWindow(data::AppContext& context, QWidget* parent)
     m_ui->estado->setSizeGripEnabled(false);
 
     m_ui->frameConn->setContext(&m_context);
+    m_ui->overviewPanel->setContext(&m_context);
     for (const Screen& screen : m_screens) {
-        screen.panel->setContext(&m_context);
-        screen.panel->setCommands(m_ui->cmdGuardar, m_ui->cmdEliminar);
-        ui::onClicked(screen.button, [this, panel = screen.panel] { showScreen(panel); });
+        if (screen.record) {
+            screen.record->setContext(&m_context);
+            screen.record->setCommands(m_ui->cmdGuardar, m_ui->cmdEliminar);
+        }
+        ui::onClicked(screen.button, [this, on = screen.screen] { showScreen(on); });
     }
+    // A row of the overview opens its record, typed in as the operator
+    // would; Escape there comes back.
+    connect(m_ui->overviewPanel, &overview::OverviewPanel::terminalChosen, this,
+        [this](const QString& code) { ui::guarded([this, code] { openFromOverview(m_ui->frameConfig, code); }); });
+    connect(m_ui->overviewPanel, &overview::OverviewPanel::scaleChosen, this,
+        [this](const QString& code) { ui::guarded([this, code] { openFromOverview(m_ui->frameBascula, code); }); });
     ui::onClicked(m_ui->cmdSiguiente, [this] { confirmConnection(); });
     ui::onClicked(m_ui->cmdGuardar, [this] { save(); });
     ui::onClicked(m_ui->cmdEliminar, [this] { remove(); });
@@ -92,11 +104,13 @@ void MainWindow::setTabOrder()
 {
     // Reading order: the gate first, then the navigation row, the panel's
     // fields and the bottom row. Hidden controls are passed over.
-    QList<QWidget*> order { m_ui->frame_acceso->codeField(), m_ui->frame_acceso->acceptButton(), m_ui->PushButton1,
-        m_ui->PushButton2, m_ui->PushButton3, m_ui->PushButton4 };
+    QList<QWidget*> order { m_ui->frame_acceso->codeField(), m_ui->frame_acceso->acceptButton() };
+    for (const Screen& screen : m_screens)
+        order << screen.button;
+    order << m_ui->PushButton4;
     QList<QWidget*> panels { m_ui->frameConn };
     for (const Screen& screen : m_screens)
-        panels << screen.panel;
+        panels << screen.screen;
     for (QWidget* panel : panels) {
         // Each panel's own order, as its form sets it.
         QWidget* first = nullptr;
@@ -145,8 +159,8 @@ void MainWindow::codeAccepted()
 void MainWindow::colocar_paneles()
 {
     for (const Screen& screen : m_screens) {
-        m_layout->place(screen.panel, screen.leftTwips, screen.topTwips);
-        screen.panel->setVisible(false);
+        m_layout->place(screen.screen, screen.leftTwips, screen.topTwips);
+        screen.screen->setVisible(false);
     }
     m_ui->cmdGuardar->setVisible(false);
     m_ui->cmdEliminar->setVisible(false);
@@ -179,25 +193,41 @@ void MainWindow::cargar_servidores_sql(net::Discovery& discovery)
     m_ui->frameConn->cargar_servidores_sql(discovery);
 }
 
-void MainWindow::showScreen(records::RecordPanel* panel)
+void MainWindow::showScreen(ui::Screen* shown)
 {
-    // Its button runs its preparation first: every choice starts afresh.
-    panel->open();
-    for (const Screen& screen : m_screens)
-        screen.panel->setVisible(screen.panel == panel);
+    // Its button runs its preparation first: every choice starts afresh,
+    // as the screen it leads to, not one opened from another.
+    shown->open();
+    for (const Screen& screen : m_screens) {
+        screen.screen->setVisible(screen.screen == shown);
+        if (screen.record)
+            screen.record->setReturn({});
+    }
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     m_ui->cmdGuardar->setVisible(true);
     m_ui->cmdEliminar->setVisible(true);
-    panel->shown();
+    if (!panelOnView()) {
+        // A screen of no one record: nothing to save or delete there.
+        m_ui->cmdGuardar->setEnabled(false);
+        m_ui->cmdEliminar->setEnabled(false);
+    }
+    shown->shown();
+}
+
+void MainWindow::openFromOverview(records::RecordPanel* panel, const QString& code)
+{
+    showScreen(panel);
+    panel->setReturn([this] { showScreen(m_ui->overviewPanel); });
+    panel->enterCode(code);
 }
 
 records::RecordPanel* MainWindow::panelOnView() const
 {
     for (const Screen& screen : m_screens) {
-        if (screen.panel->isVisibleTo(this))
-            return screen.panel;
+        if (screen.record && screen.record->isVisibleTo(this))
+            return screen.record;
     }
     return nullptr;
 }
@@ -226,6 +256,7 @@ void MainWindow::confirmConnection()
     m_engineShown->setText(confirmed->engine);
     m_serverShown->setText(confirmed->server);
     m_catalogShown->setText(confirmed->catalog);
+    m_ui->overviewPanel->setConnection(confirmed->engine, confirmed->server, confirmed->catalog);
     // The button that had the focus is gone: the keyboard goes on from
     // the first record screen's button.
     m_screens.front().button->setFocus();

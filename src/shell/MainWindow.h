@@ -20,6 +20,7 @@ class RecordPanel;
 
 namespace tpv::ui {
 class ElidedLabel;
+class Screen;
 }
 
 namespace tpv::shell {
@@ -53,7 +54,7 @@ public:
     void cargar_servidores_sql(net::Discovery& discovery);
 
     /// A navigation button: its screen afresh, on view.
-    void showScreen(records::RecordPanel* panel);
+    void showScreen(ui::Screen* screen);
     /// "Siguiente >>": confirms the connection settings.
     void confirmConnection();
     /// "Guardar" and "Eliminar": the record of the first panel on view, in
@@ -72,15 +73,19 @@ protected:
 
 private:
     void fitToScreen();
+    /// A record's screen with its code typed in, from the overview.
+    void openFromOverview(records::RecordPanel* panel, const QString& code);
     void setCoveredEnabled(bool enabled);
     /// The access code was accepted: the connection panel takes over.
     void codeAccepted();
     void setTabOrder();
     records::RecordPanel* panelOnView() const;
 
-    /// A record screen, its navigation button and its place in twips.
+    /// A screen, the record panel it is (none for a screen of no one
+    /// record), its navigation button and its place in twips.
     struct Screen {
-        records::RecordPanel* panel;
+        ui::Screen* screen;
+        records::RecordPanel* record;
         QPushButton* button;
         int leftTwips;
         int topTwips;

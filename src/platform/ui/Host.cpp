@@ -86,8 +86,8 @@ int ConsoleHost::run(QDialog& /*dialog*/)
 void ConsoleHost::show(const QString& text, const QString& title, Icon icon, const QString& /*detail*/)
 {
     const char* prefix = icon == Icon::Critical ? "[critical] " : icon == Icon::Information ? "[info] " : "";
-    std::printf("%s%s: %s\n", prefix, title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
-    std::fflush(stdout);
+    std::fprintf(m_out, "%s%s: %s\n", prefix, title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    std::fflush(m_out);
 }
 
 void guarded(const std::function<void()>& handler)

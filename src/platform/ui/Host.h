@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -65,9 +66,20 @@ private:
 /// Messages written to standard output, for runs without a window; a
 /// dialog cannot be shown and ends as if closed.
 class ConsoleHost final : public Host {
+public:
+    /// Messages to out: standard output, or standard error where the
+    /// output is a report of its own.
+    explicit ConsoleHost(std::FILE* out = stdout)
+        : m_out(out)
+    {
+    }
+
 protected:
     void show(const QString& text, const QString& title, Icon icon, const QString& detail) override;
     int run(QDialog& dialog) override;
+
+private:
+    std::FILE* m_out;
 };
 
 /// Shows an error that no handler expected: its number and description,

@@ -1,11 +1,21 @@
 #pragma once
 
 #include <QStringList>
+#include <cstddef>
 
 class QComboBox;
 class QLineEdit;
 
 namespace tpv::ui {
+
+/// A list's entries from UTF-8 texts.
+template <std::size_t N> QStringList entries(const char* const (&texts)[N])
+{
+    QStringList list;
+    for (const char* text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
 
 /// Empties a list, adds the entries in order and selects one (-1: none).
 void fillList(QComboBox* list, const QStringList& entries, int selection = -1);

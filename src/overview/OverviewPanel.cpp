@@ -1,0 +1,194 @@
+#include "overview/OverviewPanel.h"
+
+#include "devices/PortFacts.h"
+#include "overview/OverviewSheet.h"
+#include "platform/db/Providers.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Host.h"
+#include "ui_OverviewPanel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTableWidget>
+
+namespace tpv::overview {
+namespace {
+
+QStringList headings(const std::vector<std::string>& texts)
+{
+    QStringList list;
+    for (const auto& text : texts)
+        list << QString::fromStdString(text);
+    return list;
+}
+
+void setUpTable(QTableWidget* table, const std::vector<std::string>& texts)
+{
+    table->setColumnCount(static_cast<int>(texts.size()));
+    table->setHorizontalHeaderLabels(headings(texts));
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+/// A row of the table, marked when something is wrong with it: the colour
+/// and the icon for the eye, the problems cell for a screen reader.
+void fillRow(QTableWidget* table, int row, const std::vector<std::string>& cells, bool hasError, bool hasWarning)
+{
+    const QColor tint = hasError ? QColor(0xF8, 0xD7, 0xDA) : QColor(0xFF, 0xF3, 0xCD);
+    for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
+        auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<std::size_t>(column)]));
+        item->setToolTip(item->text());
+        if (hasError || hasWarning) {
+            item->setBackground(tint);
+            item->setForeground(QColor(Qt::black));
+        }
+        table->setItem(row, column, item);
+    }
+    if (hasError || hasWarning) {
+        QTableWidgetItem* problems = table->item(row, table->columnCount() - 1);
+        problems->setIcon(
+            table->style()->standardIcon(hasError ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning));
+    }
+}
+
+std::pair<bool, bool> severities(const std::vector<data::Problem>& problems, const std::string& subject)
+{
+    bool error = false, warning = false;
+    for (const data::Problem& p : problems) {
+        if (p.subject != subject)
+            continue;
+        (p.severity == data::Problem::Severity::Error ? error : warning) = true;
+    }
+    return { error, warning };
+}
+
+} // namespace
+
+QString sheetFileName()
+{
+    return QStringLiteral("instalacion-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate));
+}
+
+OverviewPanel::OverviewPanel(QWidget* parent)
+    : ui::Screen(parent)
+    , m_ui(std::make_unique<Ui::OverviewPanel>())
+{
+    m_ui->setupUi(this);
+    setUpTable(m_ui->terminalTable, data::kTerminalHeadings);
+    setUpTable(m_ui->scaleTable, data::kScaleHeadings);
+    m_ui->summaryLine->setReservedCharacters(24);
+
+    // Enter or a double click opens the record of the row.
+    ui::onEnter(
+        m_ui->terminalTable, [this] { chooseTerminal(); }, false);
+    ui::onEnter(
+        m_ui->scaleTable, [this] { chooseScale(); }, false);
+    connect(m_ui->terminalTable, &QTableWidget::cellDoubleClicked, this,
+        [this] { ui::guarded([this] { chooseTerminal(); }); });
+    connect(m_ui->scaleTable, &QTableWidget::cellDoubleClicked, this,
+        [this] { ui::guarded([this] { chooseScale(); }); });
+    ui::onClicked(m_ui->saveSheetButton, [this] { saveSheet(); });
+}
+
+OverviewPanel::~OverviewPanel() = default;
+
+void OverviewPanel::setConnection(const QString& engine, const QString& server, const QString& catalog)
+{
+    m_engine = engine;
+    m_server = server;
+    m_catalog = catalog;
+}
+
+void OverviewPanel::open()
+{
+    m_overview = data::readOverview(*m_context, devices::portLookup());
+    fill();
+}
+
+void OverviewPanel::shown()
+{
+    m_ui->terminalTable->setFocus();
+}
+
+void OverviewPanel::fill()
+{
+    const auto& problems = m_overview.problems;
+    QTableWidget* terminals = m_ui->terminalTable;
+    terminals->clearContents();
+    terminals->setRowCount(static_cast<int>(m_overview.terminals.size()));
+    for (int row = 0; row < terminals->rowCount(); ++row) {
+        const data::TerminalSummary& t = m_overview.terminals[static_cast<std::size_t>(row)];
+        const auto [error, warning] = severities(problems, "TPV " + t.code);
+        fillRow(terminals, row, data::columns(data::cellsOf(t, problems)), error, warning);
+    }
+    QTableWidget* scales = m_ui->scaleTable;
+    scales->clearContents();
+    scales->setRowCount(static_cast<int>(m_overview.scales.size()));
+    for (int row = 0; row < scales->rowCount(); ++row) {
+        const data::ScaleSummary& s = m_overview.scales[static_cast<std::size_t>(row)];
+        const auto [error, warning] = severities(problems, "Báscula " + std::to_string(s.code));
+        fillRow(scales, row, data::columns(data::cellsOf(s, problems)), error, warning);
+    }
+    for (QTableWidget* table : { terminals, scales }) {
+        table->resizeColumnsToContents();
+        // A long description is cut in its cell (the tooltip has it whole).
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->setColumnWidth(column, std::min(table->columnWidth(column), 40 * fontMetrics().averageCharWidth()));
+        if (table->rowCount() > 0)
+            table->setCurrentCell(0, 0);
+    }
+    m_ui->summaryLine->setText(QString::fromStdString(data::summaryLine(m_overview)));
+}
+
+void OverviewPanel::chooseTerminal()
+{
+    const int row = m_ui->terminalTable->currentRow();
+    if (row >= 0 && row < static_cast<int>(m_overview.terminals.size()))
+        emit terminalChosen(QString::fromStdString(m_overview.terminals[static_cast<std::size_t>(row)].code));
+}
+
+void OverviewPanel::chooseScale()
+{
+    const int row = m_ui->scaleTable->currentRow();
+    if (row >= 0 && row < static_cast<int>(m_overview.scales.size()))
+        emit scaleChosen(QString::number(m_overview.scales[static_cast<std::size_t>(row)].code));
+}
+
+data::ReportInfo OverviewPanel::reportInfo() const
+{
+    data::ReportInfo info;
+    info.generated = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    info.driveRoot = db::drivePaths().root().string();
+    info.engine = m_engine.toStdString();
+    info.server = m_server.toStdString();
+    info.catalog = m_catalog.toStdString();
+    return info;
+}
+
+void OverviewPanel::saveSheet()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(window(), QStringLiteral("Guardar hoja"), QDir(folder).filePath(sheetFileName()),
+        QStringLiteral("Documentos PDF (*.pdf)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (ui::host().exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    QString why;
+    if (writeSheet(m_overview, reportInfo(), path, &why))
+        ui::host().message(QStringLiteral("Se ha guardado la hoja en %1").arg(path), QStringLiteral("Resumen"));
+    else
+        ui::host().message(QStringLiteral("No se ha podido guardar la hoja en %1: %2").arg(path, why),
+            QStringLiteral("Resumen"));
+}
+
+} // namespace tpv::overview
