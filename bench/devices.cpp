@@ -4,9 +4,11 @@
 // pseudo-terminal whose responder holds its answer for the time the bytes
 // would take on a real 9600-baud line (ENQ and STX 01.235 ETX: 9 bytes of
 // 10 bits), since a pseudo-terminal moves bytes at once.
-#include "platform/hardware/Ports.h"
 #include "records/ScalePanel.h"
 #include "records/TerminalPanel.h"
+#include "support/PortMapping.h"
+#include "support/PrinterListener.h"
+#include "support/Pty.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,18 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <poll.h>
-#include <pty.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace tpv;
@@ -71,14 +66,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
 
     // A network printer on loopback that takes everything it is sent.
-    QTcpServer printer;
-    printer.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&printer, &QTcpServer::newConnection, [&printer] {
-        while (QTcpSocket* socket = printer.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
+    const test::PrinterListener printer;
     // The window's "Guardar" and "Eliminar", which the panels enable.
     QPushButton save, remove;
     records::TerminalPanel terminal;
@@ -86,36 +74,17 @@ int main(int argc, char** argv)
     terminal.show();
     terminal.findChild<QLineEdit*>(QStringLiteral("txtCodTPV"))->setText(QStringLiteral("1"));
     terminal.findChild<QLineEdit*>(QStringLiteral("txtCodImp"))->setText(QStringLiteral("1"));
-    terminal.findChild<QLineEdit*>(QStringLiteral("txtNomPuerto"))
-        ->setText(QStringLiteral("127.0.0.1:%1").arg(printer.serverPort()));
+    terminal.findChild<QLineEdit*>(QStringLiteral("txtNomPuerto"))->setText(printer.address());
     std::vector<double> ticket;
     for (int i = 0; i < runs; ++i)
         ticket.push_back(clickToReport(terminal.findChild<QPushButton*>(QStringLiteral("tryPrinterButton")),
             terminal.findChild<QLabel*>(QStringLiteral("terminalTrialResult")), QStringLiteral("Enviado:")));
 
     // A scale on COM2 that answers at once, at 9600 bauds.
-    int master = -1, slave = -1;
-    char name[128] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
-        return 1;
-    hardware::mapPort(QStringLiteral("COM2"), QString::fromLocal8Bit(name));
-    std::atomic<bool> stop { false };
-    std::thread scale([&] {
-        const auto line = std::chrono::microseconds(9 * 10 * 1000000 / 9600);
-        while (!stop) {
-            pollfd p { master, POLLIN, 0 };
-            if (::poll(&p, 1, 10) <= 0)
-                continue;
-            char c;
-            if (::read(master, &c, 1) == 1 && c == '\x05') {
-                std::this_thread::sleep_for(line);
-                [[maybe_unused]] const ssize_t n = ::write(master,
-                    "\x02"
-                    "01.235\x03",
-                    8);
-            }
-        }
-    });
+    const test::PtyDevice scale(
+        test::PtyDevice::Answer::Weight, "01.235", std::chrono::microseconds(9 * 10 * 1000000 / 9600));
+    test::PortMapping ports;
+    ports.map(QStringLiteral("COM2"), scale.path());
     records::ScalePanel panel;
     panel.setCommands(&save, &remove);
     panel.show();
@@ -128,10 +97,6 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i)
         weight.push_back(clickToReport(panel.findChild<QPushButton*>(QStringLiteral("readWeightButton")),
             panel.findChild<QLabel*>(QStringLiteral("scaleTrialResult")), QStringLiteral("Peso:")));
-    stop = true;
-    scale.join();
-    ::close(slave);
-    ::close(master);
 
     std::printf("%d runs each, click to report\n", runs);
     print("test ticket to a TCP printer on loopback", ticket, 50);

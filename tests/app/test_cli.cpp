@@ -3,7 +3,6 @@
 #include "support/Files.h"
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 using tpv::test::bytesOf;
@@ -31,10 +30,7 @@ TEST_F(Cli, InitLaysOutAnInstallationAndNeverOverwrites)
     run = tpvconf("--init --demo");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(has(run.output, "ya existía")) << run.output;
-    std::ifstream in(root / "c/quorvane/tpv/p.inf");
-    std::stringstream kept;
-    kept << in.rdbuf();
-    EXPECT_EQ(kept.str(), "1|Mine*0\r\n");
+    EXPECT_EQ(bytesOf(root / "c/quorvane/tpv/p.inf"), "1|Mine*0\r\n");
 }
 
 TEST_F(Cli, CheckUpgradesThenFindsNothingToDo)
@@ -62,12 +58,10 @@ TEST_F(Cli, CheckShowsTheMessagesAndFailsWhereStartUpWouldEnd)
     EXPECT_TRUE(has(run.output, "Error de conexión: No existe conexión con las Bases de Datos.")) << run.output;
     EXPECT_TRUE(has(run.output, "QRVNSYS.MDB': el archivo no existe")) << run.output;
 
-    std::ifstream in(trace);
-    std::stringstream lines;
-    lines << in.rdbuf();
-    EXPECT_TRUE(has(lines.str(), " SQL C:\\quorvane.MDB SELECT * FROM quorvane WHERE cod = '4'\n")) << lines.str();
-    EXPECT_TRUE(has(lines.str(), " MSG info Error de conexión | No existe conexión")) << lines.str();
-    EXPECT_TRUE(has(lines.str(), " END 1\n")) << lines.str();
+    const std::string lines = bytesOf(trace);
+    EXPECT_TRUE(has(lines, " SQL C:\\quorvane.MDB SELECT * FROM quorvane WHERE cod = '4'\n")) << lines;
+    EXPECT_TRUE(has(lines, " MSG info Error de conexión | No existe conexión")) << lines;
+    EXPECT_TRUE(has(lines, " END 1\n")) << lines;
 }
 
 TEST_F(Cli, CheckListsEveryChangeItMadeAlsoWhenItStops)

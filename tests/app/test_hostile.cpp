@@ -2,12 +2,13 @@
 // with a message and a stated status, and nothing is written where nothing
 // should be.
 #include "support/Cli.h"
+#include "support/Files.h"
 
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <future>
-#include <sqlite3.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,48 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using Rows = std::vector<std::vector<std::string>>;
 
-/// Every file below a folder with a digest of its bytes, to compare before
-/// and after.
-std::map<std::string, std::size_t> snapshot(const fs::path& folder)
+/// The rows of a query, none when the file is no database.
+Rows rows(const fs::path& file, const std::string& query)
 {
-    std::map<std::string, std::size_t> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_symlink() && entry.is_regular_file())
-            files[entry.path().string()] = std::hash<std::string> {}(bytesOf(entry.path()));
-    }
-    return files;
-}
-
-std::vector<std::vector<std::string>> rows(const fs::path& file, const std::string& query)
-{
-    std::vector<std::vector<std::string>> out;
     // Opening a pipe would wait for a writer.
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
-        return out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return out;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const auto* t = sqlite3_column_text(stmt, i);
-                row.push_back(t ? reinterpret_cast<const char*>(t) : "NULL");
-            }
-            out.push_back(row);
-        }
+        return {};
+    try {
+        return rowsOf(file, query);
+    } catch (const std::runtime_error&) {
+        return {};
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
 }
 
 class Hostile : public Cli {
@@ -175,7 +148,7 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
         fs::remove(top / "trace.log");
         ASSERT_EQ(tpvconf("--init --demo").status, 0);
         c.prepare();
-        const auto before = c.unchanged ? snapshot(top / "c") : std::map<std::string, std::size_t> {};
+        const auto before = c.unchanged ? filesUnder(top / "c") : std::map<std::string, std::string> {};
         const auto start = std::chrono::steady_clock::now();
         const Outcome run = tpvconf("--check --trace '" + (top / "trace.log").string() + "'", c.runAs);
         EXPECT_EQ(run.status, 1) << run.output.substr(0, 2000);
@@ -196,7 +169,7 @@ TEST_F(Hostile, FilesThatAreNotWhatTheyClaimEndWithAMessage)
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
                 | fs::perms::others_exec);
         if (c.unchanged) {
-            EXPECT_TRUE(snapshot(top / "c") == before);
+            EXPECT_TRUE(filesUnder(top / "c") == before);
         }
         // Whatever was refused, no catalogue is left half made: the next
         // start tries the printer file again.

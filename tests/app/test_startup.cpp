@@ -1,10 +1,10 @@
 // Start-up on real installations: what each kind of installation ends with.
 #include "support/DriveRoot.h"
+#include "support/Files.h"
 #include "support/Launch.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -134,9 +134,7 @@ const std::vector<Case>& cases()
             },
             {}, std::nullopt,
             [](DriveRoot& d, const test::Launch& s) {
-                std::ifstream before(d.path("C:\\schema.before"));
-                const std::string schema((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
-                EXPECT_EQ(d.schema(kSystemDb), schema);
+                EXPECT_EQ(d.schema(kSystemDb), test::bytesOf(d.path("C:\\schema.before")));
                 EXPECT_EQ(d.rows(kSystemDb, "SELECT prnCod, prnDes FROM printer"), (Rows { { "1", "Uno" } }));
                 EXPECT_TRUE(s.report.changes.empty());
             } },

@@ -12,9 +12,8 @@ using namespace tpv;
 
 namespace {
 
-class SqlStartup : public ::testing::Test {
+class SqlStartup : public test::OnPgServer {
 protected:
-    void SetUp() override { ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running"; }
     test::DriveRoot drives { test::kPgDriver };
 };
 

@@ -1,6 +1,6 @@
 // The connection settings panel and the connection test, against a
 // throw-away PostgreSQL on loopback reached through its ODBC driver.
-#include "support/BrowserResponder.h"
+#include "support/Loopback.h"
 #include "support/PgServer.h"
 #include "support/Started.h"
 
@@ -17,16 +17,14 @@ using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
 
-// Nothing listens there: bound, then released.
+// Nothing listens there.
 std::string closedServer()
 {
-    return "127.0.0.1," + std::to_string(test::silentTarget().port);
+    return "127.0.0.1," + std::to_string(test::refusedPort());
 }
 
-class Panel : public ::testing::Test {
+class Panel : public test::OnPgServer {
 protected:
-    void SetUp() override { ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running"; }
-
     /// Started on the given engine and unlocked: the connection panel on view.
     test::Started& open(const std::string& conTipo, const std::string& server, const std::string& catalogo = "QRVN001")
     {

@@ -10,7 +10,6 @@
 #include "support/DriveRoot.h"
 #include "support/TraceFile.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace tpv;
@@ -200,13 +199,7 @@ TEST(Profiles, RowsWithoutAWholeIdArePassedOverAndTraced)
         (std::vector<std::pair<int, std::string>> {
             { 12, "Postres" }, { 1, "Cocina" }, { 3, "" }, { 1234, "Largo" } }));
     trace::close();
-    std::ifstream in(drives.root() / "trace.log");
-    std::vector<std::string> notes;
-    for (std::string line; std::getline(in, line);) {
-        if (const auto at = line.find(" NOTE "); at != std::string::npos)
-            notes.push_back(line.substr(at + 6));
-    }
-    EXPECT_EQ(notes,
+    EXPECT_EQ(test::traced(drives.root() / "trace.log", "NOTE"),
         (std::vector<std::string> { "PerfilEnvio: se omite un perfil cuyo idperfil no es un número entero (nulo)",
             "PerfilEnvio: se omite un perfil cuyo idperfil no es un número entero (x)",
             "PerfilEnvio: se omite un perfil cuyo idperfil no es un número entero (2.5)" }));

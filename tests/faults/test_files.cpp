@@ -352,8 +352,7 @@ TEST_F(Installation, AStartThatCannotAddTheIndexesGoesOnWithoutThem)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(has(run.output, "Sin cambios en las bases de datos.")) << run.output;
     EXPECT_TRUE(indexes().empty());
-    std::ifstream in(drives.root() / "trace.log");
-    const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string trace = test::bytesOf(drives.root() / "trace.log");
     std::size_t tries = 0;
     for (auto at = trace.find("CREATE INDEX"); at != std::string::npos; at = trace.find("CREATE INDEX", at + 1))
         ++tries;

@@ -209,9 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailingSystemDatabase,
 // The lookups across a restart of the business server are in
 // records/test_terminal_panel.cpp; here, what does not need the server
 // goes on without it, and the screen that does comes back with it.
-TEST(BusinessServerGone, TheTerminalScreenStillSavesAndReopensOnceTheServerIsBack)
+class BusinessServerGone : public test::OnPgServer { };
+
+TEST_F(BusinessServerGone, TheTerminalScreenStillSavesAndReopensOnceTheServerIsBack)
 {
-    ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running";
     test::Started s("2", test::pgServer(), "QRVN001", test::kPgDriver);
     s.openPanel("PushButton2");
     enter(s, "txtCodTPV", QStringLiteral("5"));

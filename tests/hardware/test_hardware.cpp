@@ -4,6 +4,7 @@
 #include "platform/hardware/Ports.h"
 #include "platform/hardware/ScaleReader.h"
 #include "platform/hardware/Sender.h"
+#include "support/Loopback.h"
 #include "support/PortMapping.h"
 #include "support/PrinterListener.h"
 #include "support/Pty.h"

@@ -5,14 +5,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Text.h"
 #include "support/DriveRoot.h"
+#include "support/Loopback.h"
 #include "support/PgServer.h"
 
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace tpv;
 using db::DbError;
@@ -35,23 +33,8 @@ long openError(const std::string& connection)
     return 0;
 }
 
-// A loopback port that ghost listens on: bound, then released.
-int closedPort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(s);
-    return ntohs(addr.sin_port);
-}
-
-class OdbcPostgres : public ::testing::Test {
+class OdbcPostgres : public test::OnPgServer {
 protected:
-    void SetUp() override { ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running"; }
     test::DriveRoot drives { test::kPgDriver };
 };
 
@@ -91,14 +74,14 @@ TEST_F(OdbcPostgres, OpensTheCatalogueAndReadsRows)
 TEST_F(OdbcPostgres, RefusedLoginAndNothingListening)
 {
     EXPECT_EQ(openError(sqlString(test::pgServer(), "wrong")), db::err::LoginRefused);
-    EXPECT_EQ(openError(sqlString("127.0.0.1," + std::to_string(closedPort()))), db::err::CannotOpen);
+    EXPECT_EQ(openError(sqlString("127.0.0.1," + std::to_string(test::refusedPort()))), db::err::CannotOpen);
 }
 
 TEST(OdbcFreeTds, NothingListeningFailsWithinTheLoginTimeout)
 {
     test::DriveRoot drives("FreeTDS");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(openError(sqlString("127.0.0.1," + std::to_string(closedPort()))), db::err::CannotOpen);
+    EXPECT_EQ(openError(sqlString("127.0.0.1," + std::to_string(test::refusedPort()))), db::err::CannotOpen);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3 + 2));
 }
 

@@ -4,11 +4,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/trace/Trace.h"
 #include "support/DriveRoot.h"
+#include "support/Files.h"
+#include "support/TraceFile.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sstream>
 
 using namespace tpv;
 
@@ -74,12 +75,7 @@ TEST(Trace, WrittenUpToEveryMessageCommitAndEnd)
     test::DriveRoot drives;
     drives.database(test::kSystemDb, { "CREATE TABLE t (id INT)" });
     const auto file = drives.root() / "trace.log";
-    auto written = [&] {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    auto written = [&] { return test::bytesOf(file); };
     ASSERT_TRUE(trace::open(file.string()));
     db::Connection cn;
     cn.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source= C:\\quorvane\\tpv\\QRVNSYS.MDB");
@@ -133,12 +129,9 @@ TEST(Trace, RowsAddedAndChangedShowTheirValues)
     EXPECT_EQ(drives.rows(test::kSystemDb, "SELECT id, name IS NULL, flag FROM t"),
         (std::vector<std::vector<std::string>> { { "9007199254740993", "1", "-1" } }));
 
-    std::ifstream in(file);
     std::vector<std::string> statements;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(" SQL ") != std::string::npos)
-            statements.push_back(line.substr(line.find("QRVNSYS.MDB ") + 12));
-    }
+    for (const auto& sql : test::traced(file, "SQL"))
+        statements.push_back(sql.substr(sql.find("QRVNSYS.MDB ") + 12));
     ASSERT_EQ(statements.size(), 3u);
     EXPECT_EQ(
         statements[1], "INSERT INTO \"t\" (\"id\", \"name\", \"flag\") VALUES (9007199254740993, 'O''Neil\\ntwo', -1)");

@@ -350,9 +350,10 @@ TEST_F(TerminalPanel, EscapeInTheTerminalOrPrinterCodeEndsTheProgram)
     EXPECT_TRUE(s.start->window->isVisible());
 }
 
-TEST(TerminalPanelOnAServer, TheBusinessDataComesFromTheServerAndSurvivesItsRestart)
+class TerminalPanelOnAServer : public test::OnPgServer { };
+
+TEST_F(TerminalPanelOnAServer, TheBusinessDataComesFromTheServerAndSurvivesItsRestart)
 {
-    ASSERT_NE(test::pgPort(), 0) << "the PostgreSQL test server is not running";
     test::Started s("2", test::pgServer(), "QRVN001", test::kPgDriver);
     s.drives.exec(test::kSystemDb, "INSERT INTO pconfig VALUES ('5', 1, 'COM4', '0', '', 0, 0, '2', 0, 0, 0, 12)");
     s.openPanel("PushButton2");

@@ -1,12 +1,11 @@
 // The access gate, typed into as an operator would.
+#include "support/Files.h"
 #include "support/Started.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QSignalSpy>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace tpv;
@@ -86,12 +85,6 @@ void press(test::Started& s, Key k)
     QTest::keyClick(target ? target : s.start->window.get(), k.key, k.modifiers);
 }
 
-std::string fileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::vector<Key>> keySequences()
 {
     const Key tab { Qt::Key_Tab }, backtab { Qt::Key_Backtab, Qt::ShiftModifier }, space { Qt::Key_Space },
@@ -119,7 +112,7 @@ TEST(Gate, NoKeyFromTheLockedWindowReachesWhatTheGateCovers)
 {
     test::Started s;
     const auto systemDb = s.drives.path(test::kSystemDb);
-    const std::string before = fileBytes(systemDb);
+    const std::string before = test::bytesOf(systemDb);
     const QSet<QString> reachable { "txacceso", "btaceptar" };
     for (const auto& keys : keySequences()) {
         test::Started run;
@@ -140,18 +133,18 @@ TEST(Gate, NoKeyFromTheLockedWindowReachesWhatTheGateCovers)
             EXPECT_FALSE(run.find<QPushButton>(button)->isEnabled()) << button;
         EXPECT_TRUE(run.find<QGroupBox>("frameConn")->isVisibleTo(window));
         EXPECT_EQ(run.find<QComboBox>("cmbConn")->currentIndex(), 0);
-        EXPECT_EQ(fileBytes(run.drives.path(test::kSystemDb)), before);
+        EXPECT_EQ(test::bytesOf(run.drives.path(test::kSystemDb)), before);
         // The only answer the gate gives is the one to an empty code.
         for (const auto& m : run.host().messages)
             EXPECT_EQ(m.text, "Password incorrecto. Acceso no permitido");
     }
-    EXPECT_EQ(fileBytes(systemDb), before);
+    EXPECT_EQ(test::bytesOf(systemDb), before);
 }
 
 TEST(Gate, NoAccessibilityActionReachesWhatTheGateCovers)
 {
     test::Started s;
-    const std::string before = fileBytes(s.drives.path(test::kSystemDb));
+    const std::string before = test::bytesOf(s.drives.path(test::kSystemDb));
     for (const char* name : { "cmdSiguiente", "PushButton1", "PushButton2", "PushButton3", "cmdprobarCon",
              "cmdListarServSQL", "cmbConn", "cmbServidorsSQL" }) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(s.find<QWidget>(name));
@@ -167,7 +160,7 @@ TEST(Gate, NoAccessibilityActionReachesWhatTheGateCovers)
     EXPECT_FALSE(s.find<QPushButton>("PushButton1")->isEnabled());
     EXPECT_EQ(s.find<QComboBox>("cmbConn")->currentIndex(), 0);
     EXPECT_TRUE(s.host().messages.empty());
-    EXPECT_EQ(fileBytes(s.drives.path(test::kSystemDb)), before);
+    EXPECT_EQ(test::bytesOf(s.drives.path(test::kSystemDb)), before);
 }
 
 TEST(Gate, TheCodeEnterEnterUnlocksAndTheFocusGoesToTheEngineList)
@@ -221,7 +214,7 @@ TEST(Gate, ConfirmingAccessWithoutTheDriveRowEndsWithTheConnectionMessage)
 {
     test::Started s([](test::DriveRoot& d) { d.exec(test::kDriveDb, "DELETE FROM quorvane"); });
     ASSERT_FALSE(s.start->ended);
-    const std::string before = fileBytes(s.drives.path(test::kSystemDb));
+    const std::string before = test::bytesOf(s.drives.path(test::kSystemDb));
     s.typeCode(QStringLiteral("kotw3"));
     s.click("cmdSiguiente");
     ASSERT_EQ(s.host().messages.size(), 1u);
@@ -230,5 +223,5 @@ TEST(Gate, ConfirmingAccessWithoutTheDriveRowEndsWithTheConnectionMessage)
         "No existe conexión con las Bases de Datos. Existe un problema en la red. La Aplicación no podrá continuar.");
     EXPECT_EQ(s.host().messages[0].icon, ui::Icon::Information);
     EXPECT_EQ(s.host().ended, 1);
-    EXPECT_EQ(fileBytes(s.drives.path(test::kSystemDb)), before);
+    EXPECT_EQ(test::bytesOf(s.drives.path(test::kSystemDb)), before);
 }

@@ -1,5 +1,7 @@
 #include "support/DriveRoot.h"
 
+#include "support/Files.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sqlite3.h>
@@ -88,21 +90,7 @@ void DriveRoot::exec(const std::string& windowsPath, const std::string& statemen
 
 std::vector<std::vector<std::string>> DriveRoot::rows(const std::string& windowsPath, const std::string& query) const
 {
-    Db db(path(windowsPath));
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.db, query.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(query + ": " + sqlite3_errmsg(db.db));
-    std::vector<std::vector<std::string>> out;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            const auto* t = sqlite3_column_text(stmt, i);
-            row.push_back(t ? reinterpret_cast<const char*>(t) : "NULL");
-        }
-        out.push_back(row);
-    }
-    sqlite3_finalize(stmt);
-    return out;
+    return rowsOf(path(windowsPath), query);
 }
 
 std::vector<std::string> DriveRoot::columns(const std::string& windowsPath, const std::string& table) const

@@ -43,6 +43,11 @@ std::string pgServer()
     return "127.0.0.1," + std::to_string(pgPort());
 }
 
+void OnPgServer::SetUp()
+{
+    ASSERT_NE(pgPort(), 0) << "the PostgreSQL test server is not running";
+}
+
 ServerGone::ServerGone()
 {
     server("halt");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tpv::test {
@@ -12,6 +13,12 @@ int pgPort();
 std::string pgServer();
 
 inline const char* const kPgDriver = "PostgreSQL Unicode";
+
+/// A test on that server: it fails at once when the server is not running.
+class OnPgServer : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
 
 /// Stops the test server for the life of the object (the business server
 /// gone), and starts it again on the same port at the end.

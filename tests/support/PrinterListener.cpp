@@ -46,13 +46,4 @@ SilentPrinter::~SilentPrinter()
     ::close(m_listener);
 }
 
-quint16 refusedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
 } // namespace tpv::test

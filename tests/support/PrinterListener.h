@@ -41,7 +41,4 @@ private:
     quint16 m_port = 0;
 };
 
-/// A loopback port nobody listens on: a connection there is refused.
-quint16 refusedPort();
-
 } // namespace tpv::test

@@ -8,9 +8,10 @@
 
 namespace tpv::test {
 
-PtyDevice::PtyDevice(Answer answer, QByteArray weight)
+PtyDevice::PtyDevice(Answer answer, QByteArray weight, std::chrono::microseconds lineTime)
     : m_answer(answer)
     , m_weight(std::move(weight))
+    , m_lineTime(lineTime)
 {
     char name[128] = {};
     if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
@@ -78,6 +79,7 @@ void PtyDevice::respond()
         }
         if (!asked || m_answer == Answer::Nothing)
             continue;
+        std::this_thread::sleep_for(m_lineTime);
         const QByteArray reply = m_answer == Answer::Weight ? '\x02' + m_weight + '\x03' : QByteArray("ABC\x15", 4);
         [[maybe_unused]] const ssize_t written
             = ::write(m_master, reply.constData(), static_cast<size_t>(reply.size()));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <termios.h>
 #include <thread>
@@ -21,7 +22,11 @@ public:
         Garbage // ENQ answered with bytes that are no weight
     };
 
-    explicit PtyDevice(Answer answer = Answer::Nothing, QByteArray weight = "01.235");
+    /// lineTime: how long an answer is held after the request, for the
+    /// time its bytes would take on a real line (a pseudo-terminal moves
+    /// them at once).
+    explicit PtyDevice(
+        Answer answer = Answer::Nothing, QByteArray weight = "01.235", std::chrono::microseconds lineTime = {});
     ~PtyDevice();
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
@@ -45,6 +50,7 @@ private:
     QString m_path;
     Answer m_answer;
     QByteArray m_weight;
+    std::chrono::microseconds m_lineTime;
     mutable std::mutex m_mutex;
     QByteArray m_received;
     termios m_atRequest {};

@@ -6,6 +6,18 @@
 
 namespace tpv::test {
 
+std::vector<std::string> traced(const std::filesystem::path& file, const std::string& kind)
+{
+    const std::string mark = " " + kind + " ";
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (const auto at = line.find(mark); at != std::string::npos)
+            out.push_back(line.substr(at + mark.size()));
+    }
+    return out;
+}
+
 TraceFile::TraceFile(std::filesystem::path file)
     : m_file(std::move(file))
 {
@@ -15,18 +27,6 @@ TraceFile::TraceFile(std::filesystem::path file)
 TraceFile::~TraceFile()
 {
     trace::close();
-}
-
-std::vector<std::string> TraceFile::statements() const
-{
-    std::vector<std::string> out;
-    std::ifstream in(m_file);
-    for (std::string line; std::getline(in, line);) {
-        const auto sql = line.find(" SQL ");
-        if (sql != std::string::npos)
-            out.push_back(line.substr(sql + 5));
-    }
-    return out;
 }
 
 std::vector<std::string> TraceFile::sent() const

@@ -6,6 +6,10 @@
 
 namespace tpv::test {
 
+/// The entries of one kind in a trace file ("SQL", "NOTE", "MSG"...), in
+/// order, each as written after its kind.
+std::vector<std::string> traced(const std::filesystem::path& file, const std::string& kind);
+
 /// The trace written to a file for the life of the object, to read back
 /// what the program sent to its databases.
 class TraceFile {
@@ -16,7 +20,7 @@ public:
     TraceFile& operator=(const TraceFile&) = delete;
 
     /// The statements sent so far, each as "<database> <statement>".
-    std::vector<std::string> statements() const;
+    std::vector<std::string> statements() const { return traced(m_file, "SQL"); }
 
     /// The statements sent so far without the database, in order.
     std::vector<std::string> sent() const;
