@@ -2,6 +2,7 @@
 
 #include "data/Places.h"
 #include "data/PrinterFile.h"
+#include "data/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/DbError.h"
@@ -185,11 +186,21 @@ InstallationReport initInstallation(bool demo)
             { "CREATE TABLE quorvane (cod VARCHAR(10), unidad VARCHAR(1))",
                 "INSERT INTO quorvane (cod, unidad) VALUES ('4', 'C')" } } },
         report);
-    layOut(programDatabase(kSystemDatabase),
-        { { "con",
-            { "CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50), catalogo TEXT(20))",
-                "INSERT INTO con (ConTipo, ConServer, catalogo) VALUES ('0', '', '')" } } },
-        report);
+    std::vector<Table> system { { "con",
+        { "CREATE TABLE con (ConTipo VARCHAR(1), ConServer VARCHAR(50), catalogo TEXT(20))",
+            "INSERT INTO con (ConTipo, ConServer, catalogo) VALUES ('0', '', '')" } } };
+    if (demo) {
+        // The demo's terminals, configured as start-up would create their
+        // table: a printer of the demo catalogue each, on a network printer
+        // on this machine, the remote-ordering one with a send profile.
+        system.push_back({ "pconfig",
+            { kCreatePconfig, kAddAgruparcargos, kAddIdperfil,
+                "INSERT INTO pconfig VALUES ('1', 1, '127.0.0.1:9100', '1', NULL, -1, 0, '0', -1, 0, -1, 0), "
+                "('2', 5, '127.0.0.1:9101', '1', NULL, -1, -1, '0', -1, 0, -1, 0), "
+                "('3', 13, '127.0.0.1:9102', '0', NULL, 0, 0, '1', 0, 0, -1, 0), "
+                "('5', 21, '127.0.0.1:9103', '0', NULL, 0, -1, '0', -1, -1, -1, 1)" } });
+    }
+    layOut(programDatabase(kSystemDatabase), system, report);
     // The compatible-printers window keeps its work table here; "vacio" is
     // what it shows before its first list.
     layOut(kWorkDatabase, { { "vacio", { "CREATE TABLE vacio (wcodigo INT)" } } }, report);

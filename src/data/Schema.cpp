@@ -195,10 +195,7 @@ void crear_tabla_pconfig(AppContext& context, SchemaReport& report)
     const bool create = error == err::NoSuchTable;
     const Repair done = repair(context.cnSistema, statement, [&context, create] {
         if (create) {
-            context.cnSistema.execute(
-                "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
-                "VARCHAR(1),pconfCajPuerto VARCHAR(1),pconflogo BIT, pconfsiempre BIT, pconfidioma "
-                "VARCHAR(1),Enviarsp BIT, Suprcargos BIT)");
+            context.cnSistema.execute(kCreatePconfig);
             context.cnSistema.execute(kTerminalIndex.create);
         } else {
             // pconfsiempre and pconfidioma came together: one tells of both.
@@ -231,12 +228,10 @@ void actualizar_pconfig(AppContext& context, SchemaReport& report)
             { "ALTER TABLE pconfig ADD COLUMN Enviarsp BIT", "ALTER TABLE pconfig ADD COLUMN Suprcargos BIT",
                 "UPDATE pconfig SET Enviarsp = -1, Suprcargos = 0" },
             "Añadidas a pconfig las columnas Enviarsp y Suprcargos" },
-        { "SELECT agruparcargos FROM pconfig",
-            { "ALTER TABLE pconfig ADD COLUMN agruparcargos BIT", "UPDATE pconfig SET agruparcargos = -1" },
+        { "SELECT agruparcargos FROM pconfig", { kAddAgruparcargos, "UPDATE pconfig SET agruparcargos = -1" },
             "Añadida a pconfig la columna agruparcargos" },
         // The terminal screen keeps each terminal's send profile here.
-        { "SELECT idperfil FROM pconfig",
-            { "ALTER TABLE pconfig ADD COLUMN idperfil INT", "UPDATE pconfig SET idperfil = 0" },
+        { "SELECT idperfil FROM pconfig", { kAddIdperfil, "UPDATE pconfig SET idperfil = 0" },
             "Añadida a pconfig la columna idperfil" },
     };
     for (const Upgrade& upgrade : upgrades) {

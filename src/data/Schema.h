@@ -17,6 +17,15 @@ struct SchemaReport {
     bool indexRefused = false;
 };
 
+/// The creation of pconfig, and the two columns start-up adds to it after
+/// creating it: a new pconfig is these three statements.
+inline constexpr const char* kCreatePconfig
+    = "CREATE TABLE pconfig (pconfTpv VARCHAR(1), pconfCod INT,pconfPuerto VARCHAR(30),pconfCajon "
+      "VARCHAR(1),pconfCajPuerto VARCHAR(1),pconflogo BIT, pconfsiempre BIT, pconfidioma "
+      "VARCHAR(1),Enviarsp BIT, Suprcargos BIT)";
+inline constexpr const char* kAddAgruparcargos = "ALTER TABLE pconfig ADD COLUMN agruparcargos BIT";
+inline constexpr const char* kAddIdperfil = "ALTER TABLE pconfig ADD COLUMN idperfil INT";
+
 /// The change a check run lists when con gets its column catalogo.
 inline constexpr const char* kCatalogoAdded = "Añadida a con la columna catalogo";
 

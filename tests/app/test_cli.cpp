@@ -35,17 +35,34 @@ TEST_F(Cli, InitLaysOutAnInstallationAndNeverOverwrites)
 
 TEST_F(Cli, CheckUpgradesThenFindsNothingToDo)
 {
-    ASSERT_EQ(tpvconf("--init --demo").status, 0);
+    ASSERT_EQ(tpvconf("--init").status, 0);
+    sqlite(root / "c/quorvane/tpv/QRVN001.MDB", "CREATE TABLE icierre (cierreCod VARCHAR(2));");
+    std::ofstream(root / "c/quorvane/tpv/p.inf") << "1|Epson TM-T20II*0\r\n2|Star SP742*1\r\n";
     Outcome run = tpvconf("--check");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(has(run.output, "Creada la tabla printer")) << run.output;
-    EXPECT_TRUE(has(run.output, "Importadas 36 impresoras")) << run.output;
+    EXPECT_TRUE(has(run.output, "Importadas 2 impresoras")) << run.output;
     EXPECT_TRUE(has(run.output, "Creada la tabla pconfig")) << run.output;
     EXPECT_TRUE(has(run.output, "Creada la tabla bascula")) << run.output;
 
     run = tpvconf("--check");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(has(run.output, "Sin cambios")) << run.output;
+}
+
+TEST_F(Cli, TheDemoIsAnInstallationWithNothingWrong)
+{
+    // Its terminals are configured and registered, on printers of its
+    // catalogue, and the first start finds the tables it expects.
+    ASSERT_EQ(tpvconf("--init --demo").status, 0);
+    Outcome run = tpvconf("--check");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "Importadas 36 impresoras")) << run.output;
+    EXPECT_FALSE(has(run.output, "Creada la tabla pconfig")) << run.output;
+    run = tpvconf("--report");
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* name : { "Barra", "Comedor", "Terraza", "PDA camareros", "Epson TM-T20II", "Cocina" })
+        EXPECT_TRUE(has(run.output, name)) << name << "\n" << run.output;
 }
 
 TEST_F(Cli, CheckShowsTheMessagesAndFailsWhereStartUpWouldEnd)

@@ -14,6 +14,11 @@ int main(int argc, char** argv)
     // user's configuration.
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    // What a file chooser offers by default is there too, never the
+    // user's own folders.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DOCUMENTS_DIR", home.path().toLocal8Bit());
     QApplication application(argc, argv);
     // The program's names, language and keyboard conventions, as it sets them.
     tpv::ui::configureApplication(application);

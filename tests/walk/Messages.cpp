@@ -36,7 +36,8 @@ bool isProgramMessage(const std::string& text)
         if (text == own)
             return true;
     }
-    for (const char* prefix : { "El archivo de impresoras ", "No se encuentra el archivo de impresoras " }) {
+    for (const char* prefix : { "El archivo de impresoras ", "No se encuentra el archivo de impresoras ",
+             "Se ha guardado la hoja en ", "No se ha podido guardar la hoja en " }) {
         if (text.rfind(prefix, 0) == 0)
             return true;
     }

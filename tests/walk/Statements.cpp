@@ -83,6 +83,10 @@ bool isProgramStatement(const std::string& shape)
         "SELECT idperfil FROM pconfig",
         "SELECT * FROM bascula ",
         "SELECT * FROM PerfilEnvio ",
+        // The overview: every terminal configured or registered, every scale.
+        "SELECT * FROM pconfig",
+        "SELECT cierreCod, Nomtpv, telecomanda FROM icierre",
+        "SELECT * FROM bascula",
         // The index on each configuration table's code.
         "CREATE INDEX printer_prnCod ON printer (prnCod)",
         "CREATE INDEX pconfig_pconfTpv ON pconfig (pconfTpv)",

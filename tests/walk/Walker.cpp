@@ -9,11 +9,13 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 
 namespace tpv::test {
 namespace {
@@ -271,6 +273,21 @@ void Walker::driveDialog(QDialog& dialog)
     ++m_dialogs;
     if (m_depth > 0)
         return; // no dialog opens over another
+    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+        // A file chooser is the toolkit's own: a name in the walk's own
+        // folder is chosen, or the chooser cancelled. A name of its own
+        // each time, so that no question of the toolkit's comes up.
+        if (m_random() % 2 == 0) {
+            files->reject();
+            return;
+        }
+        const auto folder = m_started.drives.root() / "papeles";
+        std::filesystem::create_directories(folder);
+        const QString name = QString::fromStdString((folder / ("hoja-" + std::to_string(m_dialogs))).string());
+        files->selectFile(name);
+        dialog.accept(); // the chooser's own accept, through the base class
+        return;
+    }
     ++m_depth;
     const int events = static_cast<int>(m_random() % 12u);
     for (int i = 0; i < events && dialog.isVisible(); ++i) {
