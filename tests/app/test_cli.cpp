@@ -65,6 +65,33 @@ TEST_F(Cli, TheDemoIsAnInstallationWithNothingWrong)
         EXPECT_TRUE(has(run.output, name)) << name << "\n" << run.output;
 }
 
+TEST_F(Cli, TheReportSaysWhatIsWrongAndEndsAccordingly)
+{
+    ASSERT_EQ(tpvconf("--init --demo").status, 0);
+    sqlite(root / "c/quorvane/tpv/QRVNSYS.MDB", "UPDATE pconfig SET pconfCod = 99 WHERE pconfTpv = '2';");
+    Outcome run = tpvconf("--report");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run.output, "Error  TPV 2: La impresora 99 no está en el catálogo.")) << run.output;
+
+    const auto json = root / "resumen.json";
+    run = tpvconf("--report --format json --output '" + json.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::string document = bytesOf(json);
+    EXPECT_EQ(document.rfind("{\n  \"format\": \"tpvconf-resumen\",\n  \"version\": 1,", 0), 0u) << document;
+    EXPECT_TRUE(has(document, "\"kind\": \"printer-not-in-catalogue\"")) << document;
+
+    const auto pdf = root / "hoja.pdf";
+    run = tpvconf("--report --format pdf --output '" + pdf.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(bytesOf(pdf).substr(0, 5), "%PDF-");
+
+    // A bad command line is told apart from a problem of the installation.
+    for (const char* bad : { "--report --format xml", "--report --format pdf", "--format json", "--report --check" }) {
+        run = tpvconf(bad);
+        EXPECT_EQ(run.status, 2) << bad << "\n" << run.output;
+    }
+}
+
 TEST_F(Cli, CheckShowsTheMessagesAndFailsWhereStartUpWouldEnd)
 {
     ASSERT_EQ(tpvconf("--init").status, 0);
