@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableWidget>
@@ -90,8 +91,8 @@ OverviewPanel::OverviewPanel(QWidget* parent)
         m_ui->scaleTable, [this] { chooseScale(); }, false);
     connect(m_ui->terminalTable, &QTableWidget::cellDoubleClicked, this,
         [this] { ui::guarded([this] { chooseTerminal(); }); });
-    connect(m_ui->scaleTable, &QTableWidget::cellDoubleClicked, this,
-        [this] { ui::guarded([this] { chooseScale(); }); });
+    connect(
+        m_ui->scaleTable, &QTableWidget::cellDoubleClicked, this, [this] { ui::guarded([this] { chooseScale(); }); });
     ui::onClicked(m_ui->saveSheetButton, [this] { saveSheet(); });
 }
 
@@ -143,6 +144,23 @@ void OverviewPanel::fill()
             table->setCurrentCell(0, 0);
     }
     m_ui->summaryLine->setText(QString::fromStdString(data::summaryLine(m_overview)));
+    // Every problem on a line of its own: what the problems column says,
+    // whole, without scrolling to it.
+    QListWidget* list = m_ui->problemList;
+    list->clear();
+    for (const data::Problem& p : problems) {
+        const bool error = p.severity == data::Problem::Severity::Error;
+        auto* item = new QListWidgetItem(
+            style()->standardIcon(error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning),
+            QStringLiteral("%1 · %2: %3")
+                .arg(QString::fromLatin1(data::severityName(p.severity)), QString::fromStdString(p.subject),
+                    QString::fromStdString(p.text)),
+            list);
+        item->setToolTip(item->text());
+    }
+    if (problems.empty())
+        new QListWidgetItem(QStringLiteral("Ninguno."), list);
+    list->setCurrentRow(0);
 }
 
 void OverviewPanel::chooseTerminal()
@@ -187,8 +205,8 @@ void OverviewPanel::saveSheet()
     if (writeSheet(m_overview, reportInfo(), path, &why))
         ui::host().message(QStringLiteral("Se ha guardado la hoja en %1").arg(path), QStringLiteral("Resumen"));
     else
-        ui::host().message(QStringLiteral("No se ha podido guardar la hoja en %1: %2").arg(path, why),
-            QStringLiteral("Resumen"));
+        ui::host().message(
+            QStringLiteral("No se ha podido guardar la hoja en %1: %2").arg(path, why), QStringLiteral("Resumen"));
 }
 
 } // namespace tpv::overview

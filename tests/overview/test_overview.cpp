@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -267,6 +268,13 @@ TEST(OverviewScreen, OneRowATerminalAndItsProblemsHighlightedAndSpoken)
     EXPECT_TRUE(spoken.contains(QStringLiteral("La impresora 12 no está en el catálogo.")));
     EXPECT_TRUE(spoken.contains(QStringLiteral("COM3")));
     EXPECT_EQ(s.find<QWidget>("summaryLine")->property("text").toString(), QStringLiteral("2 errores y 0 avisos."));
+    // Listed whole below the tables, each with its severity.
+    auto* list = s.find<QListWidget>("problemList");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Error · TPV 2: La impresora 12 no está en el catálogo."));
+    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("Error · TPV 2: El puerto de la impresora «COM3»")));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), QStringLiteral("Problemas"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Terminales"));
 
     // Read-only, and nothing to save or delete here.
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
