@@ -83,6 +83,9 @@ OverviewPanel::OverviewPanel(QWidget* parent)
     setUpTable(m_ui->terminalTable, data::kTerminalHeadings);
     setUpTable(m_ui->scaleTable, data::kScaleHeadings);
     m_ui->summaryLine->setReservedCharacters(24);
+    // A few problems on view at once; more scroll, and the window keeps
+    // the height of the other screens.
+    m_ui->problemList->setMaximumHeight(6 * fontMetrics().lineSpacing());
 
     // Enter or a double click opens the record of the row.
     ui::onEnter(
