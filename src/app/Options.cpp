@@ -35,6 +35,21 @@ struct Parser {
         QStringLiteral("Con --report: el archivo donde se escribe (la salida estándar si no se indica; pdf lo "
                        "necesita)."),
         QStringLiteral("FICHERO") };
+    QCommandLineOption backups { QStringLiteral("backups"),
+        QStringLiteral("Lista las copias de seguridad de la base de datos del sistema.") };
+    QCommandLineOption restore { QStringLiteral("restore"),
+        QStringLiteral("Repone una copia de seguridad en la base de datos del sistema, tras copiar la actual."),
+        QStringLiteral("FICHERO") };
+    QCommandLineOption exportTo { QStringLiteral("export"),
+        QStringLiteral("Escribe la configuración en un documento JSON (- para la salida estándar)."),
+        QStringLiteral("FICHERO") };
+    QCommandLineOption importFrom { QStringLiteral("import"),
+        QStringLiteral("Importa la configuración de un documento JSON, tras copiar la base de datos."),
+        QStringLiteral("FICHERO") };
+    QCommandLineOption dryRun { QStringLiteral("dry-run"),
+        QStringLiteral("Con --restore o --import: dice lo que cambiaría, sin cambiar nada.") };
+    QCommandLineOption withCatalogue { QStringLiteral("with-catalogue"),
+        QStringLiteral("Con --export: el catálogo de impresoras entero, no solo las de los terminales.") };
     QCommandLineOption help { { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Muestra esta ayuda.") };
     QCommandLineOption version { { QStringLiteral("v"), QStringLiteral("version") },
         QStringLiteral("Muestra la versión.") };
@@ -44,9 +59,32 @@ struct Parser {
         parser.setApplicationDescription(
             QStringLiteral("Configura los terminales punto de venta de una instalación Quorvane TPV. "
                            "Acepta además las opciones de Qt (-style, -platform...)."));
-        parser.addOptions({ driveRoot, sqlDriver, browse, trace, init, demo, check, report, format, output, help, version });
+        parser.addOptions({ driveRoot, sqlDriver, browse, trace, init, demo, check, report, format, output, backups,
+            restore, exportTo, importFrom, dryRun, withCatalogue, help, version });
     }
 };
+
+/// What is wrong with the options of the backups and of the configuration
+/// as a file: one of them at a time, alone, with what goes with it.
+QString copyOptionsError(const QCommandLineParser& parser, const Parser& p)
+{
+    QStringList modes;
+    for (const QCommandLineOption* option : { &p.init, &p.check, &p.report, &p.backups, &p.restore, &p.exportTo, &p.importFrom }) {
+        if (parser.isSet(*option))
+            modes << QStringLiteral("--") + option->names().constFirst();
+    }
+    for (const QCommandLineOption* option : { &p.restore, &p.exportTo, &p.importFrom }) {
+        if (parser.isSet(*option) && parser.value(*option).isEmpty())
+            return QStringLiteral("--%1 necesita el nombre de un fichero").arg(option->names().constFirst());
+    }
+    if (modes.size() > 1)
+        return QStringLiteral("%1 no se pueden usar a la vez").arg(modes.join(QStringLiteral(" y ")));
+    if (parser.isSet(p.dryRun) && !parser.isSet(p.restore) && !parser.isSet(p.importFrom))
+        return QStringLiteral("--dry-run solo se usa con --restore o --import");
+    if (parser.isSet(p.withCatalogue) && !parser.isSet(p.exportTo))
+        return QStringLiteral("--with-catalogue solo se usa con --export");
+    return {};
+}
 
 QString valueOrEnv(const QCommandLineParser& parser, const QCommandLineOption& option, const char* variable)
 {
@@ -88,12 +126,20 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     o.demo = p.parser.isSet(p.demo);
     o.check = p.parser.isSet(p.check);
     o.report = p.parser.isSet(p.report);
+    o.backups = p.parser.isSet(p.backups);
+    o.restore = p.parser.value(p.restore);
+    o.exportTo = p.parser.value(p.exportTo);
+    o.importFrom = p.parser.value(p.importFrom);
+    o.dryRun = p.parser.isSet(p.dryRun);
+    o.withCatalogue = p.parser.isSet(p.withCatalogue);
     o.help = p.parser.isSet(p.help);
     o.version = p.parser.isSet(p.version);
     // Only the window looks for SQL Servers: a run without it leaves an
     // environment meant for the window alone. Typed on its command line,
     // a bad --browse is a bad command line all the same.
-    const bool discovers = !(o.init || o.check || o.report || o.help || o.version);
+    const bool copies = o.backups || p.parser.isSet(p.restore) || p.parser.isSet(p.exportTo)
+        || p.parser.isSet(p.importFrom);
+    const bool discovers = !(o.init || o.check || o.report || copies || o.help || o.version);
     const QString browse
         = p.parser.isSet(p.browse) || discovers ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE") : QString();
     const auto targets = net::parseBrowseTargets(browse.toStdString());
@@ -129,6 +175,10 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
         error = QStringLiteral("--format pdf necesita --output FICHERO");
         return std::nullopt;
     }
+    if (const QString copyError = copyOptionsError(p.parser, p); !copyError.isEmpty()) {
+        error = copyError;
+        return std::nullopt;
+    }
     return o;
 }
 
@@ -162,6 +212,10 @@ bool runsWithoutWindow(int argc, char** argv)
         const QByteArray argument(argv[i]);
         for (const char* mode : { "--check", "--init", "--report", "--help", "-h", "--version", "-v" }) {
             if (argument == mode)
+                return true;
+        }
+        for (const char* mode : { "--backups", "--restore", "--export", "--import" }) {
+            if (argument == mode || argument.startsWith(QByteArray(mode) + '='))
                 return true;
         }
     }

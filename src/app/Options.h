@@ -23,6 +23,13 @@ struct Options {
     bool report = false;
     QString reportFormat = QStringLiteral("text"); // text, json or pdf
     QString reportOutput; // standard output when empty
+    /// The backups and the configuration as a file (app/CopyCommands.h).
+    bool backups = false;
+    QString restore;
+    QString exportTo;
+    QString importFrom;
+    bool dryRun = false;
+    bool withCatalogue = false;
     bool help = false;
     bool version = false;
 };
@@ -36,7 +43,8 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
 QString usage();
 
 /// Whether the command line asks for a run without the window (a check, a
-/// new installation, the help or the version), before it is parsed.
+/// new installation, the backups, an export or import, the help or the
+/// version), before it is parsed.
 bool runsWithoutWindow(int argc, char** argv);
 
 /// Whether the command line names Qt's platform (-platform).

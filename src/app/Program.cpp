@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/CopyCommands.h"
 #include "app/Options.h"
 #include "app/Report.h"
 #include "app/Startup.h"
@@ -184,6 +185,8 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks)
         return finish(runCheck());
     if (options->report)
         return finish(runReport(*options));
+    if (asksForCopies(*options))
+        return finish(runCopyCommand(*options));
     if (!display) {
         std::fprintf(stderr,
             "tpvconf: no hay pantalla en la que abrir la ventana (DISPLAY no está definida); "

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "data/Backups.h"
 #include "data/Engine.h"
 #include "data/Places.h"
 #include "data/PrinterFile.h"
@@ -32,6 +33,9 @@ void Startup::run()
     // An error that escapes a step ends start-up with its report.
     try {
         steps();
+        // From here on a write is the operator's: the first of the run
+        // waits for a copy of the system database.
+        data::guardWrites(m_context);
     } catch (const db::DbError& e) {
         ui::reportError(e.number(), e.description());
         ui::host().end(1);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <filesystem>
 #include <string>
 
 namespace tpv::data {
@@ -24,6 +25,10 @@ struct AppContext {
     std::string cadenaSistema;
     std::string cadenaDatos;
     std::string cadenaMotor;
+
+    /// The copy of the system database made before the run's first write
+    /// (data/Backups.h); empty until it is made.
+    std::filesystem::path runBackup;
 };
 
 } // namespace tpv::data

@@ -135,12 +135,19 @@ TestResult probar_conectar(AppContext& context, const std::string& server, const
     }
 }
 
+std::string engineUpdate(const std::string& engineCode, const std::string& server, const std::string& catalog)
+{
+    const auto text = [](const std::string& value) { return db::quoteText(value, '\''); };
+    return "UPDATE con SET ConTipo = " + text(engineCode) + ",ConServer=" + text(server) + ",catalogo=" + text(catalog);
+}
+
 void saveEngine(
     AppContext& context, const std::string& engineCode, const std::string& server, const std::string& catalog)
 {
-    const auto text = [](const std::string& value) { return db::quoteText(value, '\''); };
-    context.cnMotor.execute(
-        "UPDATE con SET ConTipo = " + text(engineCode) + ",ConServer=" + text(server) + ",catalogo=" + text(catalog));
+    const std::string update = engineUpdate(engineCode, server, catalog);
+    db::Transaction transaction(context.cnMotor);
+    context.cnMotor.execute(update);
+    transaction.commit();
 }
 
 void openAccessBusiness(AppContext& context)

@@ -74,8 +74,12 @@ enum class TestResult { Connected, Failed, LoginRefused };
 /// by a connection to the catalogue on the server.
 TestResult probar_conectar(AppContext& context, const std::string& server, const std::string& catalog);
 
-/// Stores the engine settings in every row of con. Quotes inside the texts
-/// are doubled, so that what is stored is exactly what was typed.
+/// The statement that stores the engine settings in every row of con.
+/// Quotes inside the texts are doubled, so that what is stored is exactly
+/// what was typed.
+std::string engineUpdate(const std::string& engineCode, const std::string& server, const std::string& catalog);
+
+/// Stores the engine settings in every row of con, in one transaction.
 void saveEngine(
     AppContext& context, const std::string& engineCode, const std::string& server, const std::string& catalog);
 

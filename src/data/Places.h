@@ -27,6 +27,9 @@ inline constexpr const char* kBusinessDatabase = "QRVN001";
 inline constexpr const char* kWorkDatabase = "c:\\quorvane\\tpv\\wdb.mdb";
 /// The compatible-printer file: one printer a line, "code|description*type".
 inline constexpr const char* kPrinterFile = "c:\\quorvane\\tpv\\p.inf";
+/// Where the copies of the system database are kept, one file each
+/// (data/Backups.h).
+inline constexpr const char* kBackupFolder = "C:\\quorvane\\tpv\\copias\\";
 
 /// A database file of the program folder on drive C ("C:\quorvane\tpv\QRVNSYS.MDB").
 inline std::string programDatabase(const std::string& name)

@@ -5,14 +5,15 @@
 
 namespace tpv::data {
 
-namespace {
-
-std::string selectByCode(const std::string& code)
+std::string printerRowQuery(const std::string& code)
 {
     return "SELECT * FROM printer WHERE prnCod = " + integerKey(code);
 }
 
-} // namespace
+std::string printerRemoval(const std::string& code)
+{
+    return "DELETE * FROM printer WHERE prnCod = " + integerKey(code);
+}
 
 bool isPrinterCode(std::string_view text)
 {
@@ -22,19 +23,19 @@ bool isPrinterCode(std::string_view text)
 std::optional<Printer> findPrinter(db::Connection& cnSistema, const std::string& code)
 {
     db::Recordset rs;
-    rs.open(selectByCode(code), cnSistema);
+    rs.open(printerRowQuery(code), cnSistema);
     if (rs.eof())
         return std::nullopt;
     Printer printer;
     printer.description = textOf(rs.field("prndes"));
-    if (const auto type = optionalInt(rs.field("prntipo")); type && *type >= 0 && *type <= 2)
+    if (const auto type = optionalInt(rs.field("prntipo")); type && *type >= 0 && *type <= kLastPrinterType)
         printer.type = *type;
     return printer;
 }
 
 void savePrinter(db::Connection& cnSistema, const std::string& code, const std::string& description, int type)
 {
-    const std::string select = selectByCode(code);
+    const std::string select = printerRowQuery(code);
     db::Transaction transaction(cnSistema);
     db::Recordset rs;
     rs.open(select, cnSistema, db::LockType::Optimistic);
@@ -50,7 +51,7 @@ void savePrinter(db::Connection& cnSistema, const std::string& code, const std::
 
 void removePrinter(db::Connection& cnSistema, const std::string& code)
 {
-    const std::string remove = "DELETE * FROM printer WHERE prnCod = " + integerKey(code);
+    const std::string remove = printerRemoval(code);
     db::Transaction transaction(cnSistema);
     cnSistema.execute(remove);
     transaction.commit();

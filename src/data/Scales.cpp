@@ -19,6 +19,16 @@ std::optional<std::int16_t> scaleCode(std::string_view text)
     return code;
 }
 
+std::string scaleRowQuery(std::int16_t code)
+{
+    return "SELECT * FROM bascula WHERE BasCod=" + std::to_string(code);
+}
+
+std::string scaleRemoval(std::int16_t code)
+{
+    return "DELETE * FROM bascula WHERE BasCod = " + std::to_string(code);
+}
+
 std::optional<std::int16_t> findScale(db::Connection& cnSistema, std::int16_t code)
 {
     db::Recordset rs;
@@ -72,7 +82,7 @@ void saveScale(db::Connection& cnSistema, std::int16_t code, const Scale& settin
         throw db::DbError(db::err::InvalidUseOfNull, "Uso no válido de Null: falta un dato de la báscula");
     db::Transaction transaction(cnSistema);
     db::Recordset rs;
-    rs.open("SELECT * FROM bascula WHERE BasCod=" + std::to_string(code), cnSistema, db::LockType::Optimistic);
+    rs.open(scaleRowQuery(code), cnSistema, db::LockType::Optimistic);
     if (rs.eof()) {
         rs.addNew();
         rs.setField("BasCod", db::Value::integer(code));
@@ -89,7 +99,7 @@ void saveScale(db::Connection& cnSistema, std::int16_t code, const Scale& settin
 void removeScale(db::Connection& cnSistema, std::int16_t code)
 {
     db::Transaction transaction(cnSistema);
-    cnSistema.execute("DELETE * FROM bascula WHERE BasCod = " + std::to_string(code));
+    cnSistema.execute(scaleRemoval(code));
     transaction.commit();
 }
 

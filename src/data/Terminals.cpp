@@ -57,6 +57,16 @@ bool isTerminalCode(std::string_view text)
     return value >= 1 && value <= 9;
 }
 
+std::string terminalRowQuery(const std::string& code)
+{
+    return "SELECT * FROM pconfig WHERE pconfTPV = " + quotedCode(code);
+}
+
+std::string terminalRemoval(const std::string& code)
+{
+    return "DELETE * FROM pconfig WHERE pconfTPV = " + quotedCode(code);
+}
+
 std::optional<RegisteredTerminal> findRegisteredTerminal(AppContext& context, const std::string& code)
 {
     const std::string statement = "SELECT Nomtpv, telecomanda FROM icierre WHERE cierreCod = " + quotedCode(code);
@@ -77,15 +87,15 @@ TerminalConfig configOf(const db::Recordset& rs)
     TerminalConfig config;
     config.printer = optionalInt(rs.field("pconfCod"));
     config.port = textOf(rs.field("pconfPuerto"));
-    config.drawer = position(rs.field("pconfCajon"), 2);
-    if (const auto port = optionalInt(rs.field("pconfCajPuerto")); port && *port >= 1 && *port <= 9)
+    config.drawer = position(rs.field("pconfCajon"), kLastDrawerMode);
+    if (const auto port = optionalInt(rs.field("pconfCajPuerto")); port && *port >= 1 && *port <= kDrawerPorts)
         config.drawerPort = port;
     config.logo = yesNo(rs.field("pconflogo"));
     config.ticketAlways = yesNo(rs.field("pconfsiempre"));
     config.orderAlways = yesNo(rs.field("Enviarsp"));
     config.suppressCharges = yesNo(rs.field("Suprcargos"));
     config.groupCharges = yesNo(rs.field("agruparcargos"));
-    config.language = position(rs.field("pconfidioma"), 3);
+    config.language = position(rs.field("pconfidioma"), kLastLanguage);
     config.profile = optionalInt(rs.field("idperfil")).value_or(0);
     return config;
 }
@@ -126,11 +136,12 @@ std::map<std::string, RegisteredTerminal> readRegisteredTerminals(AppContext& co
 
 void saveTerminalConfig(db::Connection& cnSistema, const std::string& code, const TerminalConfig& config)
 {
-    if (!config.printer || !config.drawer || !config.language || (*config.drawer == 2 && !config.drawerPort))
+    if (!config.printer || !config.drawer || !config.language
+        || (*config.drawer == kDrawerOnSerialPort && !config.drawerPort))
         throw db::DbError(db::err::InvalidUseOfNull, "Uso no válido de Null: falta un dato del terminal");
     db::Transaction transaction(cnSistema);
     db::Recordset rs;
-    rs.open("SELECT * FROM pconfig WHERE pconfTPV = " + quotedCode(code), cnSistema, db::LockType::Optimistic);
+    rs.open(terminalRowQuery(code), cnSistema, db::LockType::Optimistic);
     if (rs.eof()) {
         rs.addNew();
         rs.setField("pconfTpv", db::Value::text(code));
@@ -138,7 +149,7 @@ void saveTerminalConfig(db::Connection& cnSistema, const std::string& code, cons
     rs.setField("pconfCod", db::Value::integer(*config.printer));
     rs.setField("pconfPuerto", db::Value::text(config.port));
     rs.setField("pconfCajon", positionText(*config.drawer));
-    if (*config.drawer == 2)
+    if (*config.drawer == kDrawerOnSerialPort)
         rs.setField("pconfCajPuerto", positionText(*config.drawerPort));
     rs.setField("pconflogo", db::Value::yesNo(config.logo));
     rs.setField("pconfsiempre", db::Value::yesNo(config.ticketAlways));
@@ -154,7 +165,7 @@ void saveTerminalConfig(db::Connection& cnSistema, const std::string& code, cons
 void removeTerminalConfig(db::Connection& cnSistema, const std::string& code)
 {
     db::Transaction transaction(cnSistema);
-    cnSistema.execute("DELETE * FROM pconfig WHERE pconfTPV = " + quotedCode(code));
+    cnSistema.execute(terminalRemoval(code));
     transaction.commit();
 }
 

@@ -40,6 +40,13 @@ struct TerminalConfig {
 inline constexpr const char* kDrawerEntries[] = { "0 - No hay", "1 - Conectado impresora", "2 - Conectado puerto serie" };
 /// The entries of the ticket-language list (pconfidioma stores the position).
 inline constexpr const char* kLanguageEntries[] = { "0 - Castellano", "1 - Català", "2 - Euskera", "3 - Galego" };
+/// The last position of the terminal screen's lists, as the table stores a
+/// choice: the drawer (0 none, 1 on the printer, 2 on a serial port), the
+/// drawer's serial port (1 to 9, the n of comN) and the ticket language.
+inline constexpr int kLastDrawerMode = 2;
+inline constexpr int kDrawerOnSerialPort = 2;
+inline constexpr int kDrawerPorts = 9;
+inline constexpr int kLastLanguage = 3;
 
 /// A terminal code as typed: one or two digits whose value is 1 to 9.
 bool isTerminalCode(std::string_view text);
@@ -62,6 +69,11 @@ std::map<std::string, TerminalConfig> readTerminalConfigs(db::Connection& cnSist
 /// icierre"), by code as stored; a lost business connection is opened again
 /// once.
 std::map<std::string, RegisteredTerminal> readRegisteredTerminals(AppContext& context);
+/// The row a save of a terminal code changes ("SELECT * FROM pconfig WHERE
+/// pconfTPV = '" and the code), and the delete of a code: for whatever
+/// writes terminal rows as the screens do.
+std::string terminalRowQuery(const std::string& code);
+std::string terminalRemoval(const std::string& code);
 
 /// Insert-or-update on the terminal code, in one transaction: one row per
 /// code. The drawer's port is written only when the drawer is on a serial

@@ -74,7 +74,7 @@ void ScalePanel::limpiar_bascula()
 void ScalePanel::Cargar_cmbCOM()
 {
     QStringList ports;
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= data::kScalePorts; ++n)
         ports << QStringLiteral("COM %1").arg(n);
     ui::fillList(m_ui->cmbCOM, ports);
     devices::markAbsentPorts(m_ui->cmbCOM);
@@ -82,15 +82,16 @@ void ScalePanel::Cargar_cmbCOM()
 
 void ScalePanel::Cargar_cmbVel()
 {
-    ui::fillList(m_ui->cmbVel,
-        { QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("1200"), QStringLiteral("2400"),
-            QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200") });
+    QStringList speeds;
+    for (const int speed : data::kScaleSpeeds)
+        speeds << QString::number(speed);
+    ui::fillList(m_ui->cmbVel, speeds);
 }
 
 void ScalePanel::Cargar_cmbNBits()
 {
     QStringList bits;
-    for (int n = 5; n <= 8; ++n)
+    for (int n = data::kFirstDataBits; n <= data::kLastDataBits; ++n)
         bits << QString::number(n);
     ui::fillList(m_ui->cmbNBits, bits);
 }
@@ -102,7 +103,10 @@ void ScalePanel::Cargar_cmbParidad()
 
 void ScalePanel::Cargar_cmbBitsPar()
 {
-    ui::fillList(m_ui->cmbBitsPar, { QStringLiteral("1"), QStringLiteral("2") });
+    QStringList stopBits;
+    for (int n = 1; n <= data::kScaleStopBits; ++n)
+        stopBits << QString::number(n);
+    ui::fillList(m_ui->cmbBitsPar, stopBits);
 }
 
 void ScalePanel::enterCode(const QString& code)

@@ -48,6 +48,14 @@ void Connection::open(const std::string& connectionString)
     }
 }
 
+void Connection::openReadOnly(const std::filesystem::path& file)
+{
+    if (m_backend)
+        throw DbError(err::ObjectOpen, "No se permite realizar esta operación si el objeto está abierto.");
+    trace::connection(file.string());
+    m_backend = openSqliteFileReadOnly(file);
+}
+
 void Connection::close()
 {
     if (!m_backend)
@@ -80,6 +88,8 @@ void Connection::beginTrans()
 {
     if (!m_backend)
         closedConnection();
+    if (m_beforeWrite)
+        m_beforeWrite();
     m_backend->begin();
 }
 
@@ -95,6 +105,27 @@ void Connection::rollbackTrans()
     if (!m_backend)
         closedConnection();
     m_backend->rollback();
+}
+
+void Connection::backupTo(const std::filesystem::path& file)
+{
+    if (!m_backend)
+        closedConnection();
+    m_backend->copyTo(file);
+}
+
+void Connection::restoreFrom(const std::filesystem::path& file)
+{
+    if (!m_backend)
+        closedConnection();
+    m_backend->replaceFrom(file);
+}
+
+std::vector<std::string> Connection::integrityProblems()
+{
+    if (!m_backend)
+        closedConnection();
+    return m_backend->integrityProblems();
 }
 
 Transaction::Transaction(Connection& connection)

@@ -42,6 +42,28 @@ std::string fileError(int error)
     }
 }
 
+std::string writeError(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "no queda espacio en el disco";
+    case EACCES:
+    case EPERM:
+        return "no se tiene permiso para escribir en la carpeta";
+    case EROFS:
+        return "el disco es de solo lectura";
+    case ENOENT:
+        return "la carpeta no existe";
+    case ENOTDIR:
+        return "en el camino hay un archivo donde debería haber una carpeta";
+    case EIO:
+        return "el disco no ha permitido escribir";
+    default:
+        return std::strerror(error);
+    }
+}
+
 void cannotCreate(const std::filesystem::path& path, const std::string& why)
 {
     throw DbError(err::CannotOpen, "No se puede crear '" + path.string() + "': " + why);
@@ -55,7 +77,7 @@ std::string temporaryBeside(const std::filesystem::path& path)
     std::string temporary = (path.parent_path() / name).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        cannotCreate(path, std::strerror(errno));
+        cannotCreate(path, writeError(errno));
     // A name of its own is only for building it: the file put in place
     // has the permissions any new file gets here, so that the point-of-sale
     // programs, which may run as another user, can open it.
@@ -73,10 +95,10 @@ void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::
     if (errno == EEXIST)
         cannotCreate(path, "el archivo ya existe");
     if (errno != EINVAL && errno != ENOSYS)
-        cannotCreate(path, std::strerror(errno));
+        cannotCreate(path, writeError(errno));
     // A file system that cannot refuse to replace: a hard link can.
     if (::link(temporary.c_str(), path.c_str()) != 0)
-        cannotCreate(path, std::strerror(errno));
+        cannotCreate(path, errno == EEXIST ? std::string("el archivo ya existe") : writeError(errno));
     ::unlink(temporary.c_str());
 }
 

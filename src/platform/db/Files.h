@@ -16,6 +16,11 @@ std::optional<std::string> notARegularFile(mode_t mode);
 /// operator's words.
 std::string fileError(int error);
 
+/// Why a file could not be written or made in its folder (an errno
+/// value), in the operator's words: "no queda espacio en el disco", "no se
+/// tiene permiso para escribir en la carpeta"...
+std::string writeError(int error);
+
 /// The error of a file that cannot be made (DbError, as a database that
 /// cannot be opened).
 [[noreturn]] void cannotCreate(const std::filesystem::path& path, const std::string& why);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+
+    /// Copies and checks of the database as a whole (see Connection): a
+    /// database file can, a server refuses (DbError NotUpdatable).
+    virtual void copyTo(const std::filesystem::path& file) = 0;
+    virtual void replaceFrom(const std::filesystem::path& file) = 0;
+    virtual std::vector<std::string> integrityProblems() = 0;
 };
 
 } // namespace tpv::db

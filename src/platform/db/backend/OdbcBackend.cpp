@@ -182,7 +182,20 @@ public:
     void commit() override { endTransaction(SQL_COMMIT); }
     void rollback() override { endTransaction(SQL_ROLLBACK); }
 
+    // A catalogue on a server is copied and checked by the server's own
+    // tools, not from here.
+    void copyTo(const std::filesystem::path&) override { wholeDatabaseRefused(); }
+    void replaceFrom(const std::filesystem::path&) override { wholeDatabaseRefused(); }
+    std::vector<std::string> integrityProblems() override { wholeDatabaseRefused(); }
+
 private:
+    [[noreturn]] static void wholeDatabaseRefused()
+    {
+        throw DbError(err::NotUpdatable,
+            "Solo se puede copiar, reponer o comprobar entera una base de datos en archivo, no un catálogo de "
+            "SQL Server.");
+    }
+
     struct Handle {
         explicit Handle(SQLHDBC dbc)
         {

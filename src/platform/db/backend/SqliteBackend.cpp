@@ -3,6 +3,7 @@
 #include "platform/db/Text.h"
 #include "platform/db/backend/Backend.h"
 #include "platform/db/backend/JetDialect.h"
+#include "platform/db/backend/SqliteCopies.h"
 #include "platform/db/backend/SqliteErrors.h"
 #include "platform/db/backend/SqliteStatement.h"
 #include "platform/trace/Trace.h"
@@ -168,6 +169,21 @@ public:
         trace::releaseStatements();
         execute("ROLLBACK");
     }
+
+    void copyTo(const std::filesystem::path& file) override
+    {
+        sqlite::copyDatabase(m_db, file);
+        trace::note("Copiada la base de datos " + m_name + " en " + file.string());
+    }
+
+    void replaceFrom(const std::filesystem::path& file) override
+    {
+        trace::note("Se repone la base de datos " + m_name + " con " + file.string());
+        sqlite::replaceDatabase(m_db, file);
+        trace::note("Repuesta la base de datos " + m_name);
+    }
+
+    std::vector<std::string> integrityProblems() override { return sqlite::integrityProblems(m_db); }
 
 private:
     Statement& cached(const std::string& sql)

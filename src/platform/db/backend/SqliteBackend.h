@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@ void addTextRules(sqlite3* db);
 /// never creating it: a missing file, or one that is not a database, fails
 /// as a database that cannot be opened.
 std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource);
+
+/// Opens a database file of this machine by its own path, for reading
+/// only, with the checks of openSqliteBackend.
+std::shared_ptr<Backend> openSqliteFileReadOnly(const std::filesystem::path& file);
+
+/// The handle of a database file, opened with every check the program
+/// makes of one: a regular file that begins as a database does, whole as
+/// far as its tables' first pages, with the text rules. shownAs is how
+/// errors name it (the drive-letter path the program asked for).
+sqlite3* openDatabaseFile(const std::filesystem::path& path, const std::string& shownAs, bool readOnly);
 
 /// The back end of an open database file, which it closes when it ends;
 /// name is what the trace calls it.

@@ -130,39 +130,51 @@ void addTextRules(sqlite3* db)
         sqlite3_create_function_v2(db, "like", arguments, flags, nullptr, like, nullptr, nullptr, nullptr);
 }
 
-std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
+sqlite3* openDatabaseFile(const std::filesystem::path& path, const std::string& shownAs, bool readOnly)
 {
     // Once, before SQLite starts: it keeps no memory statistics, which
     // would take a lock for every allocation.
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)configured;
-    const auto path = mappedPath(dataSource);
+    // The file as the program names it, and where that is here.
+    const std::string where = shownAs == path.string() ? std::string() : " (" + path.string() + ")";
     struct stat info { };
     if (::stat(path.c_str(), &info) != 0) {
         const int error = errno;
-        cannotOpen(dataSource,
-            (error == ENOENT ? std::string("el archivo no existe") : fileError(error)) + " (" + path.string() + ")");
+        cannotOpen(shownAs, (error == ENOENT ? std::string("el archivo no existe") : fileError(error)) + where);
     }
     if (const auto what = notARegularFile(info.st_mode))
-        cannotOpen(dataSource, *what + " (" + path.string() + ")");
+        cannotOpen(shownAs, *what + where);
     if (const auto why = notADatabase(path))
-        cannotOpen(dataSource, *why + " (" + path.string() + ")");
+        cannotOpen(shownAs, *why + where);
     sqlite3* db = nullptr;
     // A connection is used by one thread only: SQLite need not lock for it.
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
-        cannotOpen(dataSource, why);
+        cannotOpen(shownAs, why);
     }
     // Another program may be writing the file: wait for it a while.
     sqlite3_busy_timeout(db, providerSettings().busyTimeoutMs);
     addTextRules(db);
     if (const auto damage = damaged(db, path)) {
         sqlite3_close_v2(db);
-        cannotOpen(dataSource, *damage);
+        cannotOpen(shownAs, *damage);
     }
+    return db;
+}
+
+std::shared_ptr<Backend> openSqliteBackend(const std::string& dataSource)
+{
+    sqlite3* db = openDatabaseFile(mappedPath(dataSource), dataSource, false);
     return makeSqliteBackend(db, dataSource.substr(dataSource.find_first_not_of(' ')));
+}
+
+std::shared_ptr<Backend> openSqliteFileReadOnly(const std::filesystem::path& file)
+{
+    return makeSqliteBackend(openDatabaseFile(file, file.string(), true), file.string());
 }
 
 void createDatabaseFile(const std::string& dataSource, const std::vector<std::string>& statements)
