@@ -112,9 +112,8 @@ int importFrom(data::AppContext& context, const Options& options)
         out("No hay nada que cambiar.");
         return 0;
     }
-    data::applyImport(context, plan);
-    out("Importada la configuración; la base de datos, tal como estaba, está copiada en "
-        + context.runBackup.string() + ".");
+    const data::ImportDone done = data::applyImport(context, plan);
+    out("Importada la configuración; la base de datos, tal como estaba, está copiada en " + done.backup.string() + ".");
     return 0;
 }
 

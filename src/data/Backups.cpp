@@ -246,24 +246,29 @@ RestorePlan planRestore(AppContext& context, const fs::path& file)
     return plan;
 }
 
+fs::path backupBefore(AppContext& context, const std::string& notDone, const fs::path& keep)
+{
+    fs::path made;
+    try {
+        made = makeBackup(context.cnSistema, keep);
+    } catch (const db::DbError& e) {
+        throw db::DbError(e.number(),
+            notDone + ": antes, la aplicación copia la base de datos del sistema tal como está, y esa copia no se ha "
+                      "podido hacer. "
+                + e.description());
+    }
+    if (context.runBackup.empty())
+        context.runBackup = made;
+    return made;
+}
+
 fs::path restoreBackup(AppContext& context, const RestorePlan& plan)
 {
     // Read again: the file may have changed since it was chosen.
     const BackupReading reading = readBackup(plan.file);
     if (!reading.rows)
         refused(plan.file, reading.problem);
-    fs::path made;
-    try {
-        made = makeBackup(context.cnSistema, plan.file);
-    } catch (const db::DbError& e) {
-        throw db::DbError(e.number(),
-            "No se ha repuesto la copia: antes, la aplicación copia la base de datos del sistema tal como está, y "
-            "esa copia no se ha podido hacer. "
-                + e.description());
-    }
-    // The database as it was is in that copy: the run's writes need no other.
-    if (context.runBackup.empty())
-        context.runBackup = made;
+    const fs::path made = backupBefore(context, "No se ha repuesto la copia", plan.file);
     context.cnSistema.restoreFrom(plan.file);
     return made;
 }

@@ -61,6 +61,14 @@ std::vector<BackupFile> listBackups();
 /// cannot be made: nothing is lost then.
 std::filesystem::path makeBackup(db::Connection& cnSistema, const std::filesystem::path& keep = {});
 
+/// Copies the system database as it is now, before a change of the whole
+/// configuration (a restore, an import), whatever the run copied before:
+/// the copy is of the moment just before. The run's other writes need no
+/// copy of their own after it. DbError when it cannot be made, beginning
+/// with notDone ("No se ha importado la configuración").
+std::filesystem::path backupBefore(
+    AppContext& context, const std::string& notDone, const std::filesystem::path& keep = {});
+
 /// Makes every transaction on the system database's connections of the run
 /// wait for a copy of it, made once, before the run's first write; a copy
 /// that cannot be made stops the write with why (DbError). Installed once

@@ -1,5 +1,6 @@
 #include "data/Configuration.h"
 
+#include "data/Backups.h"
 #include "data/Engine.h"
 #include "data/Printers.h"
 #include "data/Records.h"
@@ -723,31 +724,37 @@ ConfigurationRows importedRows(const ImportPlan& plan, const ConfigurationRows& 
     return rows;
 }
 
-std::vector<TableChanges> applyImport(AppContext& context, const ImportPlan& plan)
+ImportDone applyImport(AppContext& context, const ImportPlan& plan)
 {
+    const std::string notDone = "No se ha importado la configuración";
+    const fs::path backup = backupBefore(context, notDone);
     db::Connection& cn = context.cnSistema;
-    db::Transaction transaction(cn);
-    const ConfigurationRows now = readConfiguration(cn);
-    const ConfigurationRows target = importedRows(plan, now);
-    const auto changes = compareConfigurations(now, target);
-    if (!changes[kEngineTable].none()) {
-        const ConfigRow& row = target.tables[kEngineTable].begin()->second;
-        cn.execute(engineUpdate(row[0].toText(), row[1].toText(), row[2].toText()));
-    }
-    for (const std::size_t table : { kPrinterTable, kTerminalTable, kScaleTable }) {
-        for (const auto& [key, row] : now.tables[table]) {
-            if (!target.tables[table].count(key))
-                cn.execute(removal(table, key));
+    try {
+        db::Transaction transaction(cn);
+        const ConfigurationRows now = readConfiguration(cn);
+        const ConfigurationRows target = importedRows(plan, now);
+        auto changes = compareConfigurations(now, target);
+        if (!changes[kEngineTable].none()) {
+            const ConfigRow& row = target.tables[kEngineTable].begin()->second;
+            cn.execute(engineUpdate(row[0].toText(), row[1].toText(), row[2].toText()));
         }
-        for (const auto& [key, row] : target.tables[table]) {
-            const auto stored = now.tables[table].find(key);
-            if (stored == now.tables[table].end()
-                || !std::equal(row.begin(), row.end(), stored->second.begin(), stored->second.end(), sameValue))
-                writeRow(cn, table, row);
+        for (const std::size_t table : { kPrinterTable, kTerminalTable, kScaleTable }) {
+            for (const auto& [key, row] : now.tables[table]) {
+                if (!target.tables[table].count(key))
+                    cn.execute(removal(table, key));
+            }
+            for (const auto& [key, row] : target.tables[table]) {
+                const auto stored = now.tables[table].find(key);
+                if (stored == now.tables[table].end()
+                    || !std::equal(row.begin(), row.end(), stored->second.begin(), stored->second.end(), sameValue))
+                    writeRow(cn, table, row);
+            }
         }
+        transaction.commit();
+        return { std::move(changes), backup };
+    } catch (const db::DbError& e) {
+        throw db::DbError(e.number(), notDone + ": no se ha cambiado nada. " + e.description());
     }
-    transaction.commit();
-    return changes;
 }
 
 } // namespace tpv::data

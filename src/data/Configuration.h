@@ -86,11 +86,18 @@ ImportCheck checkImportFile(
 /// other printers the tables hold now.
 ConfigurationRows importedRows(const ImportPlan& plan, const ConfigurationRows& now);
 
+/// What an import did: what changed, and the copy of the database made
+/// just before (backupBefore).
+struct ImportDone {
+    std::vector<TableChanges> changes;
+    std::filesystem::path backup;
+};
+
 /// Writes a checked plan into the system database, in one transaction on
 /// cnSistema (the engine row too, so that all of it lands or none), after
-/// the run's copy of the database (guardWrites). What changes is worked
-/// out again inside the transaction, against what the tables hold then
-/// (a row another program wrote meanwhile); returns it.
-std::vector<TableChanges> applyImport(AppContext& context, const ImportPlan& plan);
+/// a copy of the database as it was. What changes is worked out again
+/// inside the transaction, against what the tables hold then (a row
+/// another program wrote meanwhile).
+ImportDone applyImport(AppContext& context, const ImportPlan& plan);
 
 } // namespace tpv::data

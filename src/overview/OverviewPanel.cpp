@@ -4,16 +4,14 @@
 #include "overview/OverviewSheet.h"
 #include "platform/db/Providers.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Host.h"
 #include "ui_OverviewPanel.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -193,17 +191,11 @@ data::ReportInfo OverviewPanel::reportInfo() const
 
 void OverviewPanel::saveSheet()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    QFileDialog dialog(window(), QStringLiteral("Guardar hoja"), QDir(folder).filePath(sheetFileName()),
-        QStringLiteral("Documentos PDF (*.pdf)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (ui::host().exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const auto chosen = ui::chooseFile(window(), ui::FileUse::Save, QStringLiteral("Guardar hoja"), sheetFileName(),
+        { QStringLiteral("Documentos PDF (*.pdf)") }, QStringLiteral("pdf"));
+    if (!chosen)
         return;
-    const QString path = dialog.selectedFiles().constFirst();
+    const QString& path = chosen->path;
     QString why;
     if (writeSheet(m_overview, reportInfo(), path, &why))
         ui::host().message(QStringLiteral("Se ha guardado la hoja en %1").arg(path), QStringLiteral("Resumen"));
