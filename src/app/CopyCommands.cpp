@@ -127,13 +127,14 @@ bool asksForCopies(const Options& options)
 
 int runCopyCommand(const Options& options)
 {
-    ui::ConsoleHost console;
+    // Messages to standard error: standard output may be the document.
+    ui::ConsoleHost console(stderr);
     ui::setHost(&console);
     data::AppContext context;
     try {
-        Startup(context, nullptr, {}).run();
+        Startup(context, nullptr, {}).runOnSystemDatabase();
     } catch (const ui::ProgramEnded& ended) {
-        err("la puesta en marcha ha terminado antes de llegar a las bases de datos; no se ha hecho nada.");
+        err("no se ha podido abrir la base de datos del sistema; no se ha hecho nada.");
         return ended.status == 0 ? 1 : ended.status;
     }
     try {

@@ -30,6 +30,20 @@ void Startup::step(const QString& status)
 
 void Startup::run()
 {
+    runGuarded([this] { steps(); });
+}
+
+void Startup::runOnSystemDatabase()
+{
+    runGuarded([this] {
+        step(QStringLiteral("Abriendo la base de datos del sistema…"));
+        data::openSystemDatabase(m_context);
+        systemTables();
+    });
+}
+
+void Startup::runGuarded(const std::function<void()>& steps)
+{
     // An error that escapes a step ends start-up with its report.
     try {
         steps();
@@ -54,18 +68,23 @@ void Startup::steps()
     }
     step(QStringLiteral("Abriendo bases de datos…"));
     conectar_bases();
-    step(QStringLiteral("Comprobando y actualizando las tablas…"));
-    data::comprobar_catalogo(m_context, m_report);
-    crear_tabla_printer();
-    data::crear_tabla_pconfig(m_context, m_report);
-    data::actualizar_pconfig(m_context, m_report);
-    data::crear_tabla_bascula(m_context, m_report);
+    systemTables();
     if (m_window) {
         m_window->Cargar_cmbTipo();
         m_window->Cargar_cmbIdioma();
         step(QStringLiteral("Buscando servidores SQL…"));
         m_window->cargar_servidores_sql(*m_discovery);
     }
+}
+
+void Startup::systemTables()
+{
+    step(QStringLiteral("Comprobando y actualizando las tablas…"));
+    data::comprobar_catalogo(m_context, m_report);
+    crear_tabla_printer();
+    data::crear_tabla_pconfig(m_context, m_report);
+    data::actualizar_pconfig(m_context, m_report);
+    data::crear_tabla_bascula(m_context, m_report);
 }
 
 void Startup::fatal(const QString& text, const QString& title, const QString& detail)

@@ -29,6 +29,10 @@ public:
     Startup(data::AppContext& context, shell::MainWindow* window, net::Discovery* discovery, Progress progress = {});
 
     void run();
+    /// The steps on the system database alone (data::openSystemDatabase,
+    /// then its tables created and upgraded), for the runs on the database
+    /// as a whole; without a window.
+    void runOnSystemDatabase();
 
     /// What the steps created, upgraded and imported.
     const data::SchemaReport& report() const { return m_report; }
@@ -39,6 +43,10 @@ public:
 
 private:
     void steps();
+    void systemTables();
+    /// Runs the steps; an error that escapes them is reported and ends the
+    /// program. Then the run's writes wait for a copy of the database.
+    void runGuarded(const std::function<void()>& steps);
     void conectar_bases();
     void crear_tabla_printer();
     [[noreturn]] void fatal(const QString& text, const QString& title, const QString& detail = {});

@@ -118,6 +118,14 @@ OpenResult abrirAdo(AppContext& context)
     return result;
 }
 
+void openSystemDatabase(AppContext& context)
+{
+    context.cadenaMotor = rutac(kSystemDatabase);
+    context.cadenaSistema = context.cadenaMotor;
+    context.cnMotor.open(context.cadenaMotor);
+    context.cnSistema.open(context.cadenaSistema);
+}
+
 TestResult probar_conectar(AppContext& context, const std::string& server, const std::string& catalog)
 {
     try {

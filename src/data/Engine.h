@@ -61,6 +61,14 @@ struct OpenResult {
 /// connection strings, cnSistema and cnDatos.
 OpenResult abrirAdo(AppContext& context);
 
+/// Opens the system database alone, on cnMotor and cnSistema, without
+/// reading the engine setting or opening the business database: what the
+/// runs on the system database as a whole need (its backups, a restore, an
+/// export or import), so that they work while the business database or its
+/// server cannot be reached, or con has no row. DbError when it cannot be
+/// opened.
+void openSystemDatabase(AppContext& context);
+
 /// The fixed SQL Server login's password; it also opens the access gate.
 inline constexpr const char* kSqlPassword = "PLUD6";
 
