@@ -117,14 +117,14 @@ void BackupsDialog::restore()
     try {
         const auto made = data::restoreBackup(m_context, *m_plan);
         m_restored = true;
-        const bool engine = data::changesEngine(m_plan->changes);
-        m_engineChanged = m_engineChanged || engine;
+        m_engineChanged = data::changesEngine(m_plan->changes);
         ui::host().message(QStringLiteral("Se ha restaurado la copia del %1. La base de datos, tal como estaba, se ha "
                                           "copiado en %2.")
                                    .arg(date, QString::fromStdString(made.string()))
-                + (engine ? QStringLiteral(" ") + engineChangedText() : QString()),
+                + (m_engineChanged ? QStringLiteral(" ") + engineChangedText() : QString()),
             QStringLiteral("Copias de seguridad"), ui::Icon::Information);
-        emit databaseReplaced(engine);
+        accept();
+        return;
     } catch (const db::DbError& e) {
         ui::host().message(
             QString::fromStdString(e.description()), QStringLiteral("Copias de seguridad"), ui::Icon::Critical);

@@ -16,8 +16,8 @@ namespace tpv::backups {
 
 /// "Copias de seguridad": the copies of the system database, newest first,
 /// with what each holds; the one chosen shows what restoring it would
-/// change, and "Restaurar" restores it once the operator confirms. Every
-/// box and question goes through ui::host().
+/// change, and "Restaurar" restores it once the operator confirms, which
+/// closes the window. Every box and question goes through ui::host().
 class BackupsDialog final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BackupsDialog)
@@ -26,15 +26,10 @@ public:
     explicit BackupsDialog(data::AppContext& context, QWidget* parent = nullptr);
     ~BackupsDialog() override;
 
-    /// Whether a copy replaced the system database while the window was
-    /// open, and whether that changed the engine setting.
+    /// Whether a copy replaced the system database, and whether that
+    /// changed the engine setting.
     bool restored() const { return m_restored; }
     bool engineChanged() const { return m_engineChanged; }
-
-signals:
-    /// A copy replaced the system database: whatever shows its rows shows
-    /// them as they were.
-    void databaseReplaced(bool engineChanged);
 
 private:
     void listBackups();

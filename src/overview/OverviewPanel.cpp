@@ -1,5 +1,6 @@
 #include "overview/OverviewPanel.h"
 
+#include "backups/BackupActions.h"
 #include "devices/PortFacts.h"
 #include "overview/OverviewSheet.h"
 #include "platform/db/Providers.h"
@@ -95,6 +96,9 @@ OverviewPanel::OverviewPanel(QWidget* parent)
     connect(
         m_ui->scaleTable, &QTableWidget::cellDoubleClicked, this, [this] { ui::guarded([this] { chooseScale(); }); });
     ui::onClicked(m_ui->saveSheetButton, [this] { saveSheet(); });
+    ui::onClicked(m_ui->backupsButton, [this] { showBackups(); });
+    ui::onClicked(m_ui->exportButton, [this] { backups::exportConfiguration(*m_context, window()); });
+    ui::onClicked(m_ui->importButton, [this] { importConfiguration(); });
 }
 
 OverviewPanel::~OverviewPanel() = default;
@@ -202,6 +206,25 @@ void OverviewPanel::saveSheet()
     else
         ui::host().message(
             QStringLiteral("No se ha podido guardar la hoja en %1: %2").arg(path, why), QStringLiteral("Resumen"));
+}
+
+void OverviewPanel::showBackups()
+{
+    afterReplacement(backups::showBackups(*m_context, window()));
+}
+
+void OverviewPanel::importConfiguration()
+{
+    afterReplacement(backups::importConfiguration(*m_context, window()));
+}
+
+void OverviewPanel::afterReplacement(const backups::Replaced& replaced)
+{
+    if (!replaced.rows)
+        return;
+    backups::endIfEngineChanged(replaced);
+    open();
+    shown();
 }
 
 } // namespace tpv::overview

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/BackupActions.h"
 #include "data/AppContext.h"
 #include "data/Overview.h"
 #include "data/OverviewReport.h"
@@ -20,7 +21,11 @@ namespace tpv::overview {
 /// "Resumen": every terminal with its printer, ports, drawer, options,
 /// language and send profile, every scale with its port, and what is wrong
 /// with them, read-only. Enter or a double click on a row asks for that
-/// record's screen; "Guardar hoja..." keeps the overview as a PDF.
+/// record's screen; "Guardar hoja..." keeps the overview as a PDF. Its
+/// commands on the installation as a whole: "Copias de seguridad...",
+/// "Exportar configuración..." and "Importar configuración..."
+/// (backups/BackupActions.h); after a restore or an import it shows the
+/// rows as they are then.
 class OverviewPanel final : public ui::Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OverviewPanel)
@@ -40,6 +45,11 @@ public:
 
     /// "Guardar hoja...": where the sheet goes, asked; then written.
     void saveSheet();
+    /// "Copias de seguridad...", "Importar configuración...": then the
+    /// overview read again, or the program ended when the engine row
+    /// changed (backups::endIfEngineChanged).
+    void showBackups();
+    void importConfiguration();
 
     const data::Overview& overview() const { return m_overview; }
     /// What the sheet and a report say of where they were made, now.
@@ -54,6 +64,7 @@ private:
     void fill();
     void chooseTerminal();
     void chooseScale();
+    void afterReplacement(const backups::Replaced& replaced);
 
     std::unique_ptr<Ui::OverviewPanel> m_ui;
     data::AppContext* m_context = nullptr;
