@@ -127,7 +127,8 @@ void BackupsDialog::restore()
         return;
     } catch (const db::DbError& e) {
         ui::host().message(
-            QString::fromStdString(e.description()), QStringLiteral("Copias de seguridad"), ui::Icon::Critical);
+            QStringLiteral("No se ha restaurado la copia del %1. %2").arg(date, QString::fromStdString(e.description())),
+            QStringLiteral("Copias de seguridad"), ui::Icon::Critical);
     }
     listBackups();
 }

@@ -37,10 +37,17 @@ bool isProgramMessage(const std::string& text)
             return true;
     }
     for (const char* prefix : { "El archivo de impresoras ", "No se encuentra el archivo de impresoras ",
-             "Se ha guardado la hoja en ", "No se ha podido guardar la hoja en " }) {
+             "Se ha guardado la hoja en ", "No se ha podido guardar la hoja en ",
+             // The backups, and the configuration carried in a file.
+             "Se ha restaurado la copia del ", "No se ha restaurado la copia del ",
+             "Se ha exportado la configuración en ", "No se ha exportado la configuración. ", "No se importa ",
+             "Se ha importado la configuración de ", "No se ha importado la configuración" }) {
         if (text.rfind(prefix, 0) == 0)
             return true;
     }
+    static const std::regex same("^.+ tiene la misma configuración que esta instalación: no hay nada que cambiar\\.$");
+    if (std::regex_match(text, same))
+        return true;
     static const std::regex device("^El dispositivo de (COM[1-9]|LPT[1-3]) debe ser una ruta como /dev/ttyS0, o "
                                    "quedar vacío\\.$");
     if (std::regex_match(text, device))

@@ -87,6 +87,9 @@ bool isProgramStatement(const std::string& shape)
         "SELECT * FROM pconfig",
         "SELECT cierreCod, Nomtpv, telecomanda FROM icierre",
         "SELECT * FROM bascula",
+        // A backup's holdings, an export, an import's plan: every row of the
+        // configuration tables (and con's above).
+        "SELECT * FROM printer",
         // The index on each configuration table's code.
         "CREATE INDEX printer_prnCod ON printer (prnCod)",
         "CREATE INDEX pconfig_pconfTpv ON pconfig (pconfTpv)",

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -271,6 +272,14 @@ bool Walker::pressSendsOutside(QWidget* w) const
 void Walker::driveDialog(QDialog& dialog)
 {
     ++m_dialogs;
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        // A question of the program's own (restore this copy? import that
+        // file?): answered either way, over another dialog too.
+        const auto buttons = box->buttons();
+        if (!buttons.isEmpty())
+            buttons[static_cast<qsizetype>(m_random() % static_cast<unsigned>(buttons.size()))]->click();
+        return;
+    }
     if (m_depth > 0)
         return; // no dialog opens over another
     if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
@@ -283,7 +292,14 @@ void Walker::driveDialog(QDialog& dialog)
         }
         const auto folder = m_started.drives.root() / "papeles";
         std::filesystem::create_directories(folder);
-        const QString name = QString::fromStdString((folder / ("hoja-" + std::to_string(m_dialogs))).string());
+        QString name = QString::fromStdString((folder / ("hoja-" + std::to_string(m_dialogs))).string());
+        // A file to read: most often one the walk wrote before.
+        std::vector<std::filesystem::path> written;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            written.push_back(entry.path());
+        std::sort(written.begin(), written.end());
+        if (files->acceptMode() == QFileDialog::AcceptOpen && !written.empty() && m_random() % 4 != 0)
+            name = QString::fromStdString(written[m_random() % written.size()].string());
         files->selectFile(name);
         dialog.accept(); // the chooser's own accept, through the base class
         return;

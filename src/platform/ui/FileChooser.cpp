@@ -20,8 +20,10 @@ std::optional<ChosenFile> chooseFile(QWidget* parent, FileUse use, const QString
     if (use == FileUse::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
     } else {
+        // Any name: a file that is not there is said to be missing by whoever
+        // reads it, in a box of the program's own, not in one of the toolkit's.
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(QFileDialog::AnyFile);
     }
     dialog.setDefaultSuffix(defaultSuffix);
     if (host().exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
