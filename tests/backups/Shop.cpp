@@ -9,9 +9,7 @@ void addShopRows(const std::filesystem::path& driveRoot)
     sqlite(systemDatabase(driveRoot),
         "INSERT INTO pconfig (pconfTpv, pconfCod, pconfPuerto, pconfCajon, pconfCajPuerto, pconflogo, pconfsiempre, "
         "Enviarsp, Suprcargos, agruparcargos, pconfidioma, idperfil) VALUES "
-        "('1', 4, 'COM1', '2', '3', -1, 0, 0, 0, -1, '1', 12), "
-        "('2', 5, '/dev/usb/lp0', '1', NULL, 0, -1, -1, 0, 0, '0', 1), "
-        "('3', 6, '127.0.0.1:9100', '0', NULL, 0, 0, 0, -1, 0, '3', NULL);"
+        "('7', 4, 'COM1', '2', '3', -1, 0, 0, 0, -1, '1', 12);"
         "INSERT INTO bascula (BasCod, BasCom, BasVel, BasBd, BasPar, BasStop) VALUES (1, 2, 9600, 8, 'n', 1);");
 }
 

@@ -5,9 +5,10 @@
 
 namespace tpv::test {
 
-/// Terminals 1 to 3 on printers 4 to 6 and a scale, written into the system
-/// database of an installation that a first start has laid out (the
-/// demo's, say), as another program would write them.
+/// Terminal 7 on printer 4, its drawer on a serial port of its own, and a
+/// scale, written into the system database of the demo once a first start
+/// has laid it out, as another program would write them: the demo's
+/// terminals 1, 2, 3 and 5 on printers 1, 5, 13 and 21 beside them.
 void addShopRows(const std::filesystem::path& driveRoot);
 
 /// The system database of a drive root, and its backup folder.

@@ -65,7 +65,7 @@ TEST_F(Copies, AnExportImportedIntoANewInstallationListsEveryRowAsAddedAndExport
     struct Case {
         const char* options;
         const char* printers; // what the dry run says of them
-    } cases[] = { { "", "Impresoras (printer): añadidas 3 (4, 5, 6); cambiadas 0; quitadas 0." },
+    } cases[] = { { "", "Impresoras (printer): añadidas 5 (1, 4, 5, 13, 21); cambiadas 0; quitadas 0." },
         { "--with-catalogue", "Impresoras (printer): añadidas 36 (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11" } };
     int n = 0;
     for (const auto& c : cases) {
@@ -80,7 +80,7 @@ TEST_F(Copies, AnExportImportedIntoANewInstallationListsEveryRowAsAddedAndExport
         Outcome run = on(fresh, "--import '" + file.string() + "' --dry-run");
         ASSERT_EQ(run.status, 0) << run.output;
         for (const std::string& line : { std::string(c.printers), std::string("Motor de datos (con): sin cambios."),
-                 std::string("Terminales (pconfig): añadidos 3 (1, 2, 3); cambiados 0; quitados 0."),
+                 std::string("Terminales (pconfig): añadidos 5 (1, 2, 3, 5, 7); cambiados 0; quitados 0."),
                  std::string("Básculas (bascula): añadidas 1 (1); cambiadas 0; quitadas 0."),
                  std::string("No se ha cambiado nada (--dry-run).") })
             EXPECT_TRUE(has(run.output, line)) << line << "\n" << run.output;
@@ -124,7 +124,7 @@ TEST_F(Copies, ABadDocumentIsRefusedWithWhereAndWhyAndNothingIsWritten)
         { "a missing key", edited([](Json& d) { d["terminales"][0].erase("pconfCajon"); }),
             "/terminales/0/pconfCajon: falta" },
         { "a terminal twice", edited([](Json& d) { d["terminales"].push_back(d["terminales"][0]); }),
-            "/terminales/3/pconfTpv: el código 1 ya está en /terminales/0" },
+            "/terminales/5/pconfTpv: el código 1 ya está en /terminales/0" },
         { "not UTF-8", [&] {
              std::string bytes = good.dump(2);
              bytes.replace(bytes.find("Epson"), 5, "Eps\xF3n");
@@ -186,7 +186,7 @@ TEST_F(Copies, OnlyARunThatWritesMakesABackupOfTheDatabaseAsItWasBefore)
     // Listed with what it holds; restored, after a copy of the database as
     // it is, the scale is back.
     run = tpvconf("--backups");
-    EXPECT_TRUE(has(run.output, "36 impresoras, 3 terminales, 1 báscula")) << run.output;
+    EXPECT_TRUE(has(run.output, "36 impresoras, 5 terminales, 1 báscula")) << run.output;
     EXPECT_TRUE(has(run.output, backup.filename().string())) << run.output;
     run = tpvconf("--restore '" + backup.string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;

@@ -100,10 +100,10 @@ TEST(Accessibility, TheTabOrderFollowsTheReadingOrder)
         (QStringList { "txtCodTPV", "txtCodImp", "txtNomPuerto", "tryPrinterButton", "cmbCajon", "cmbCajPuerto",
             "openDrawerButton", "logo", "siempre2", "siempre", "agrupar", "suprimir", "Option1", "cmbIdioma",
             "ComboPerfil", "terminalPortsButton", "txtCodBas" }));
-    EXPECT_EQ(order("txtCodBas", 15),
+    EXPECT_EQ(order("txtCodBas", 18),
         (QStringList { "txtCodBas", "cmbCOM", "cmbVel", "cmbNBits", "cmbParidad", "cmbBitsPar", "readWeightButton",
-            "scalePortsButton", "terminalTable", "scaleTable", "problemList", "saveSheetButton", "cmdGuardar",
-            "cmdSiguiente", "cmdEliminar" }));
+            "scalePortsButton", "terminalTable", "scaleTable", "problemList", "backupsButton", "exportButton",
+            "importButton", "saveSheetButton", "cmdGuardar", "cmdSiguiente", "cmdEliminar" }));
     EXPECT_EQ(order("PushButton3", 3), (QStringList { "PushButton3", "overviewButton", "PushButton4" }));
     EXPECT_EQ(s.start->window->focusWidget(), s.find<QWidget>("txacceso"));
 }
