@@ -90,7 +90,8 @@ int exportTo(data::AppContext& context, const Options& options)
 
 int importFrom(data::AppContext& context, const Options& options)
 {
-    const fs::path file = options.importFrom == QLatin1String("-") ? fs::path("/dev/stdin") : fileOf(options.importFrom);
+    const fs::path file
+        = options.importFrom == QLatin1String("-") ? fs::path("/dev/stdin") : fileOf(options.importFrom);
     const data::ImportCheck check
         = data::checkImportFile(file, context.cnSistema, devices::portLookup(), devices::portMapping());
     if (!check.plan) {

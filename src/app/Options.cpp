@@ -69,7 +69,8 @@ struct Parser {
 QString copyOptionsError(const QCommandLineParser& parser, const Parser& p)
 {
     QStringList modes;
-    for (const QCommandLineOption* option : { &p.init, &p.check, &p.report, &p.backups, &p.restore, &p.exportTo, &p.importFrom }) {
+    for (const QCommandLineOption* option :
+        { &p.init, &p.check, &p.report, &p.backups, &p.restore, &p.exportTo, &p.importFrom }) {
         if (parser.isSet(*option))
             modes << QStringLiteral("--") + option->names().constFirst();
     }
@@ -137,8 +138,8 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     // Only the window looks for SQL Servers: a run without it leaves an
     // environment meant for the window alone. Typed on its command line,
     // a bad --browse is a bad command line all the same.
-    const bool copies = o.backups || p.parser.isSet(p.restore) || p.parser.isSet(p.exportTo)
-        || p.parser.isSet(p.importFrom);
+    const bool copies
+        = o.backups || p.parser.isSet(p.restore) || p.parser.isSet(p.exportTo) || p.parser.isSet(p.importFrom);
     const bool discovers = !(o.init || o.check || o.report || copies || o.help || o.version);
     const QString browse
         = p.parser.isSet(p.browse) || discovers ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE") : QString();
@@ -166,7 +167,8 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     }
     if (p.parser.isSet(p.format))
         o.reportFormat = p.parser.value(p.format);
-    if (!QStringList { QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("pdf") }.contains(o.reportFormat)) {
+    if (!QStringList { QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("pdf") }.contains(
+            o.reportFormat)) {
         error = QStringLiteral("--format espera text, json o pdf: %1").arg(o.reportFormat);
         return std::nullopt;
     }

@@ -45,8 +45,7 @@ QString problemLines(const std::vector<data::DocumentProblem>& problems)
 
 } // namespace
 
-bool confirmed(
-    QWidget* parent, const QString& title, const QString& text, const QString& detail, const QString& action)
+bool confirmed(QWidget* parent, const QString& title, const QString& text, const QString& detail, const QString& action)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("confirmBox"));
@@ -96,8 +95,8 @@ void exportConfiguration(data::AppContext& context, QWidget* parent)
         data::writeDocument(fileOf(chosen->path), document);
         ui::host().message(QStringLiteral("Se ha exportado la configuración en %1").arg(chosen->path), kExportTitle);
     } catch (const db::DbError& e) {
-        ui::host().message(QStringLiteral("No se ha exportado la configuración. %1")
-                               .arg(QString::fromStdString(e.description())),
+        ui::host().message(
+            QStringLiteral("No se ha exportado la configuración. %1").arg(QString::fromStdString(e.description())),
             kExportTitle, ui::Icon::Critical);
     }
 }
@@ -109,8 +108,8 @@ Replaced importConfiguration(data::AppContext& context, QWidget* parent)
         QStringLiteral("json"));
     if (!chosen)
         return {};
-    const data::ImportCheck check = data::checkImportFile(
-        fileOf(chosen->path), context.cnSistema, devices::portLookup(), devices::portMapping());
+    const data::ImportCheck check
+        = data::checkImportFile(fileOf(chosen->path), context.cnSistema, devices::portLookup(), devices::portMapping());
     if (!check.plan) {
         ui::host().message(QStringLiteral("No se importa %1: no se ha cambiado nada.\n\n%2")
                                .arg(chosen->path, problemLines(check.problems)),
@@ -139,7 +138,7 @@ Replaced importConfiguration(data::AppContext& context, QWidget* parent)
         const Replaced replaced { true, data::changesEngine(done.changes) };
         ui::host().message(QStringLiteral("Se ha importado la configuración de %1. La base de datos, tal como "
                                           "estaba, se ha copiado en %2.")
-                                   .arg(chosen->path, QString::fromStdString(done.backup.string()))
+                               .arg(chosen->path, QString::fromStdString(done.backup.string()))
                 + (replaced.engine ? QStringLiteral(" ") + engineChangedText() : QString()),
             kImportTitle, ui::Icon::Information);
         return replaced;

@@ -9,8 +9,8 @@ QString dateText(std::chrono::system_clock::time_point made, DateStyle style)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(made.time_since_epoch()).count();
     const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds);
-    return local.toString(style == DateStyle::Sortable ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                       : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return local.toString(
+        style == DateStyle::Sortable ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 QString sizeText(std::uintmax_t bytes)

@@ -40,9 +40,9 @@ void BackupsDialog::listBackups()
     m_ui->changesView->clear();
     try {
         m_copies = data::listBackups();
-        m_ui->folderLabel->setText(QStringLiteral("Carpeta: %1 (%2)")
-                                       .arg(QString::fromLatin1(data::kBackupFolder),
-                                           QString::fromStdString(data::backupFolder().string())));
+        m_ui->folderLabel->setText(
+            QStringLiteral("Carpeta: %1 (%2)")
+                .arg(QString::fromLatin1(data::kBackupFolder), QString::fromStdString(data::backupFolder().string())));
     } catch (const db::DbError& e) {
         m_copies.clear();
         m_ui->folderLabel->setText(QString::fromStdString(e.description()));
@@ -88,8 +88,9 @@ void BackupsDialog::choose()
         QStringList lines;
         for (const auto& line : data::describeChanges(m_plan->changes))
             lines << QString::fromStdString(line);
-        shown += data::anyChange(m_plan->changes) ? lines.join(QLatin1Char('\n'))
-                                                   : QStringLiteral("Nada: la copia tiene lo mismo que la base de datos.");
+        shown += data::anyChange(m_plan->changes)
+            ? lines.join(QLatin1Char('\n'))
+            : QStringLiteral("Nada: la copia tiene lo mismo que la base de datos.");
         m_ui->restoreButton->setEnabled(true);
     } catch (const db::DbError& e) {
         shown += QString::fromStdString(e.description());
@@ -120,14 +121,14 @@ void BackupsDialog::restore()
         m_engineChanged = data::changesEngine(m_plan->changes);
         ui::host().message(QStringLiteral("Se ha restaurado la copia del %1. La base de datos, tal como estaba, se ha "
                                           "copiado en %2.")
-                                   .arg(date, QString::fromStdString(made.string()))
+                               .arg(date, QString::fromStdString(made.string()))
                 + (m_engineChanged ? QStringLiteral(" ") + engineChangedText() : QString()),
             QStringLiteral("Copias de seguridad"), ui::Icon::Information);
         accept();
         return;
     } catch (const db::DbError& e) {
-        ui::host().message(
-            QStringLiteral("No se ha restaurado la copia del %1. %2").arg(date, QString::fromStdString(e.description())),
+        ui::host().message(QStringLiteral("No se ha restaurado la copia del %1. %2")
+                               .arg(date, QString::fromStdString(e.description())),
             QStringLiteral("Copias de seguridad"), ui::Icon::Critical);
     }
     listBackups();

@@ -100,7 +100,8 @@ BackupReading readCopy(const fs::path& file, bool checkWhole)
         }
         ConfigurationRows rows = readConfiguration(copy);
         if (rows.tables[kEngineTable].empty()) {
-            reading.problem = "no es una base de datos del sistema: no tiene el motor de datos (tabla con con una fila)";
+            reading.problem
+                = "no es una base de datos del sistema: no tiene el motor de datos (tabla con con una fila)";
             return reading;
         }
         reading.rows = std::move(rows);
@@ -253,8 +254,9 @@ fs::path backupBefore(AppContext& context, const std::string& notDone, const fs:
         made = makeBackup(context.cnSistema, keep);
     } catch (const db::DbError& e) {
         throw db::DbError(e.number(),
-            notDone + ": antes, la aplicación copia la base de datos del sistema tal como está, y esa copia no se ha "
-                      "podido hacer. "
+            notDone
+                + ": antes, la aplicación copia la base de datos del sistema tal como está, y esa copia no se ha "
+                  "podido hacer. "
                 + e.description());
     }
     if (context.runBackup.empty())

@@ -272,8 +272,8 @@ public:
     {
         // The scale screen reads the letter in either case.
         if (!j.is_string() || j.get_ref<const std::string&>().size() != 1
-            || kParityLetters.find(static_cast<char>(std::tolower(
-                   static_cast<unsigned char>(j.get_ref<const std::string&>()[0]))))
+            || kParityLetters.find(
+                   static_cast<char>(std::tolower(static_cast<unsigned char>(j.get_ref<const std::string&>()[0]))))
                 == std::string_view::npos) {
             fail(at, "la paridad es \"p\", \"i\", \"n\", \"m\" o \"e\": " + db::excerpt(j.dump(), 40));
             return std::nullopt;
@@ -360,9 +360,7 @@ const std::vector<std::vector<Rule>>& rules()
             [](C& c, J j, S at) { return c.scaleCodeOf(j, at); },
             [](C& c, J j, S at) { return c.integer(j, at, 1, kScalePorts, false, "el puerto de la báscula"); },
             [](C& c, J j, S at) { return c.speed(j, at); },
-            [](C& c, J j, S at) {
-                return c.integer(j, at, kFirstDataBits, kLastDataBits, false, "el número de bits");
-            },
+            [](C& c, J j, S at) { return c.integer(j, at, kFirstDataBits, kLastDataBits, false, "el número de bits"); },
             [](C& c, J j, S at) { return c.parity(j, at); },
             [](C& c, J j, S at) { return c.integer(j, at, 1, kScaleStopBits, false, "el número de bits de parada"); },
         },

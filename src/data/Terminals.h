@@ -37,7 +37,8 @@ struct TerminalConfig {
 };
 
 /// The entries of the drawer list (pconfCajon stores the position).
-inline constexpr const char* kDrawerEntries[] = { "0 - No hay", "1 - Conectado impresora", "2 - Conectado puerto serie" };
+inline constexpr const char* kDrawerEntries[]
+    = { "0 - No hay", "1 - Conectado impresora", "2 - Conectado puerto serie" };
 /// The entries of the ticket-language list (pconfidioma stores the position).
 inline constexpr const char* kLanguageEntries[] = { "0 - Castellano", "1 - Català", "2 - Euskera", "3 - Galego" };
 /// The last position of the terminal screen's lists, as the table stores a

@@ -150,7 +150,8 @@ TEST_F(Runs, ABackupThatCannotBeMadeStopsTheWriteWithWhyAndTheNextGoesThroughOnc
                 return nullptr;
             },
             [this] { fs::remove(folder()); }, "en el camino hay un archivo donde debería haber una carpeta" },
-        { "the disk full", [] { return std::make_unique<test::FileSizeLimit>(4096); }, [] {}, "El disco no ha permitido leer o escribir" },
+        { "the disk full", [] { return std::make_unique<test::FileSizeLimit>(4096); }, [] {},
+            "El disco no ha permitido leer o escribir" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

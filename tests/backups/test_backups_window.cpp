@@ -91,7 +91,7 @@ void chooseFile(QDialog& dialog, const fs::path& file, int kind = 0)
     auto* buttons = chooser.findChild<QDialogButtonBox*>();
     ASSERT_TRUE(buttons);
     QPushButton* accept = buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save)
-                                                                    : buttons->button(QDialogButtonBox::Open);
+                                                                  : buttons->button(QDialogButtonBox::Open);
     accept->setFocus();
     QTest::keyClick(accept, Qt::Key_Return);
 }
@@ -114,8 +114,7 @@ TEST(BackupsWindow, TheRunsBackupChosenAndConfirmedFromTheKeyboardBringsBackADel
     Shop s;
     // A copy of another day, without the terminal.
     fs::create_directories(s.folder());
-    const fs::path older
-        = s.folder() / data::backupName(std::chrono::system_clock::now() - std::chrono::hours(30), 0);
+    const fs::path older = s.folder() / data::backupName(std::chrono::system_clock::now() - std::chrono::hours(30), 0);
     s.drives.exec(test::kSystemDb, "DELETE FROM pconfig");
     fs::copy_file(s.drives.path(test::kSystemDb), older);
     s.drives.exec(test::kSystemDb, kTerminalOne);
@@ -214,8 +213,7 @@ TEST(BackupsWindow, AnExportWrittenThroughTheFileChooserImportsBackWhatChangedSi
         if (dialog.objectName() == QLatin1String("confirmBox")) {
             activate(dialog);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        }
-        else
+        } else
             chooseFile(dialog, file);
     };
     s.click("importButton");
@@ -274,8 +272,9 @@ TEST(BackupsWindow, ABackupThatCannotBeMadeStopsTheConfirmationWithItsMessage)
     s.click("cmdSiguiente");
     const auto said = s.said();
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_TRUE(test::has(said[0], "No se ha guardado el cambio: antes del primer cambio, la aplicación copia la base "
-                                   "de datos del sistema en C:\\quorvane\\tpv\\copias\\"))
+    EXPECT_TRUE(test::has(said[0],
+        "No se ha guardado el cambio: antes del primer cambio, la aplicación copia la base "
+        "de datos del sistema en C:\\quorvane\\tpv\\copias\\"))
         << said[0];
     EXPECT_TRUE(test::has(said[0], "en el camino hay un archivo donde debería haber una carpeta")) << said[0];
     EXPECT_FALSE(s.find<QPushButton>("overviewButton")->isEnabled());

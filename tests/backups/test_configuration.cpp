@@ -119,17 +119,19 @@ TEST_F(Copies, ABadDocumentIsRefusedWithWhereAndWhyAndNothingIsWritten)
             "/terminales/1/pconfTpv: rango válido para el código de TPV: \"1\" a \"9\"" },
         { "port COM10", edited([](Json& d) { d["terminales"][2]["pconfPuerto"] = "COM10"; }),
             "/terminales/2/pconfPuerto: " },
-        { "a description of 256 characters", edited([](Json& d) { d["impresoras"][0]["prnDes"] = std::string(256, 'x'); }),
+        { "a description of 256 characters",
+            edited([](Json& d) { d["impresoras"][0]["prnDes"] = std::string(256, 'x'); }),
             "/impresoras/0/prnDes: tiene 256 caracteres y caben 255" },
         { "a missing key", edited([](Json& d) { d["terminales"][0].erase("pconfCajon"); }),
             "/terminales/0/pconfCajon: falta" },
         { "a terminal twice", edited([](Json& d) { d["terminales"].push_back(d["terminales"][0]); }),
             "/terminales/5/pconfTpv: el código 1 ya está en /terminales/0" },
-        { "not UTF-8", [&] {
-             std::string bytes = good.dump(2);
-             bytes.replace(bytes.find("Epson"), 5, "Eps\xF3n");
-             return bytes;
-         }(),
+        { "not UTF-8",
+            [&] {
+                std::string bytes = good.dump(2);
+                bytes.replace(bytes.find("Epson"), 5, "Eps\xF3n");
+                return bytes;
+            }(),
             "el documento no es texto UTF-8 válido" },
         { "100 MB", huge, "el documento ocupa " + std::to_string(huge.size()) + " bytes y se aceptan hasta 16777216" },
     };
@@ -146,8 +148,8 @@ TEST_F(Copies, ABadDocumentIsRefusedWithWhereAndWhyAndNothingIsWritten)
         EXPECT_EQ(test::backupCount(root), 0);
     }
     // The port's reason is the terminal screen's own.
-    const auto port = std::find_if(std::begin(cases), std::end(cases),
-        [](const Case& c) { return std::string(c.name) == "port COM10"; });
+    const auto port = std::find_if(
+        std::begin(cases), std::end(cases), [](const Case& c) { return std::string(c.name) == "port COM10"; });
     write(top / "bad.json", port->document);
     EXPECT_TRUE(has(tpvconf("--import '" + (top / "bad.json").string() + "'").output, "COM10"));
 }

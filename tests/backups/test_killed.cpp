@@ -112,7 +112,8 @@ protected:
         if (whileWriting) {
             while (program.running() && !beingWritten(db))
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, 2000)(random)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<long>(0, 2000)(random)));
         } else {
             const auto us = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, us)(random)));

@@ -92,7 +92,8 @@ void copyDatabase(sqlite3* from, const std::filesystem::path& to)
 
     {
         Handle copy;
-        const int rc = sqlite3_open_v2(temporary.c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc
+            = sqlite3_open_v2(temporary.c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
             cannotCreate(to, copy.db ? sqlite3_errmsg(copy.db) : sqlite3_errstr(rc));
         sqlite3_busy_timeout(copy.db, providerSettings().busyTimeoutMs);

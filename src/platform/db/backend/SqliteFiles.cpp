@@ -149,8 +149,8 @@ sqlite3* openDatabaseFile(const std::filesystem::path& path, const std::string& 
         cannotOpen(shownAs, *why + where);
     sqlite3* db = nullptr;
     // A connection is used by one thread only: SQLite need not lock for it.
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &db, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
