@@ -138,6 +138,27 @@ protected:
         now = found;
     }
 
+    /// Runs `option source` again and again, killed each time, towards the
+    /// configuration the database does not hold: newSource gives
+    /// newDocument, oldSource oldDocument. whole: how long a run takes.
+    void killAgainAndAgain(const std::string& option, const fs::path& oldSource, const fs::path& newSource,
+        const std::string& newDocument, const std::string& now, Clock::duration whole)
+    {
+        std::string holds = now;
+        int stopped = 0;
+        for (int kill = 0; kill < kKills; ++kill) {
+            SCOPED_TRACE(kill);
+            const bool towardsNew = holds == oldDocument;
+            stopped += killed({ option, (towardsNew ? newSource : oldSource).string() }, whole, kill % 2 == 1);
+            expectOneOrTheOther(oldDocument, newDocument, holds);
+        }
+        std::printf("%d kills of %lld ms runs of %s: %d before the end, %d while it wrote, %d left a transaction to "
+                    "undo\n",
+            kKills, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()),
+            option.c_str(), stopped, whileItWrote, halfWritten);
+        EXPECT_GT(stopped, 0);
+    }
+
     test::DriveRoot drives;
     std::string oldDocument;
     std::mt19937 random { test::faultSeed() };
@@ -164,19 +185,7 @@ TEST_F(Killed, KilledWhileImportingTheNextStartFindsTheOldConfigurationOrTheNew)
     const auto whole = timed([&] { run({ "--import", newFile.string() }); });
     const std::string newDocument = exported();
     ASSERT_NE(newDocument, oldDocument);
-    std::string now = newDocument;
-
-    int stopped = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-        SCOPED_TRACE(kill);
-        // Towards the configuration it does not hold.
-        const bool towardsNew = now == oldDocument;
-        stopped += killed({ "--import", (towardsNew ? newFile : oldFile).string() }, whole, kill % 2 == 1);
-        expectOneOrTheOther(oldDocument, newDocument, now);
-    }
-    std::printf("%d kills of %lld ms imports: %d before the end, %d while it wrote, %d left a transaction to undo\n",
-        kKills, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()), stopped,
-        whileItWrote, halfWritten);
+    killAgainAndAgain("--import", oldFile, newFile, newDocument, newDocument, whole);
     EXPECT_GT(whileItWrote, 0);
 }
 
@@ -193,17 +202,5 @@ TEST_F(Killed, KilledWhileRestoringTheNextStartFindsTheOldConfigurationOrTheNew)
     fs::copy_file(drives.path(test::kSystemDb), newCopy);
     const auto whole = timed([&] { run({ "--restore", oldCopy.string() }); });
     ASSERT_EQ(exported(), oldDocument);
-    std::string now = oldDocument;
-
-    int stopped = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-        SCOPED_TRACE(kill);
-        const bool towardsNew = now == oldDocument;
-        stopped += killed({ "--restore", (towardsNew ? newCopy : oldCopy).string() }, whole, kill % 2 == 1);
-        expectOneOrTheOther(oldDocument, newDocument, now);
-    }
-    std::printf("%d kills of %lld ms restores: %d before the end, %d while it wrote, %d left a transaction to undo\n",
-        kKills, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()), stopped,
-        whileItWrote, halfWritten);
-    EXPECT_GT(stopped, 0);
+    killAgainAndAgain("--restore", oldCopy, newCopy, newDocument, oldDocument, whole);
 }

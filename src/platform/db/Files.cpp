@@ -88,6 +88,12 @@ std::string temporaryBeside(const std::filesystem::path& path)
     return temporary;
 }
 
+FileInTheMaking::~FileInTheMaking()
+{
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
+}
+
 void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::filesystem::path& path)
 {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)

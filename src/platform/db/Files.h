@@ -30,6 +30,26 @@ std::string writeError(int error);
 /// cannot be made.
 std::string temporaryBeside(const std::filesystem::path& path);
 
+/// A file being built under a name of its own (temporaryBeside): removed
+/// with the object unless it was put in place.
+class FileInTheMaking {
+public:
+    explicit FileInTheMaking(const std::filesystem::path& place)
+        : m_path(temporaryBeside(place))
+    {
+    }
+    ~FileInTheMaking();
+    FileInTheMaking(const FileInTheMaking&) = delete;
+    FileInTheMaking& operator=(const FileInTheMaking&) = delete;
+
+    const std::string& path() const { return m_path; }
+    /// It was put in place: nothing left to remove.
+    void placed() { m_path.clear(); }
+
+private:
+    std::string m_path;
+};
+
 /// Renames a file into place, failing (DbError) when the place is taken:
 /// nothing is ever replaced.
 void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::filesystem::path& path);

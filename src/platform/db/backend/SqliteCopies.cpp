@@ -80,20 +80,12 @@ void copyDatabase(sqlite3* from, const std::filesystem::path& to)
     if (std::filesystem::exists(to, ec) || ec)
         cannotCreate(to, ec ? writeError(ec.value()) : "el archivo ya existe");
 
-    const std::string temporary = temporaryBeside(to);
-    struct Remove {
-        std::string file;
-        ~Remove()
-        {
-            if (!file.empty())
-                ::unlink(file.c_str());
-        }
-    } remove { temporary };
+    FileInTheMaking temporary(to);
 
     {
         Handle copy;
         const int rc
-            = sqlite3_open_v2(temporary.c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            = sqlite3_open_v2(temporary.path().c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
             cannotCreate(to, copy.db ? sqlite3_errmsg(copy.db) : sqlite3_errstr(rc));
         sqlite3_busy_timeout(copy.db, providerSettings().busyTimeoutMs);
@@ -108,13 +100,13 @@ void copyDatabase(sqlite3* from, const std::filesystem::path& to)
     }
     // Read back as the next program to open it would, before it gets its name.
     {
-        Handle check { openDatabaseFile(temporary, to.string(), true) };
+        Handle check { openDatabaseFile(temporary.path(), to.string(), true) };
         const auto problems = integrityProblems(check.db);
         if (!problems.empty())
             cannotCreate(to, "la copia no ha salido entera: " + problems.front());
     }
-    placeWithoutOverwriting(temporary, to);
-    remove.file.clear();
+    placeWithoutOverwriting(temporary.path(), to);
+    temporary.placed();
     syncFolder(to.parent_path());
 }
 

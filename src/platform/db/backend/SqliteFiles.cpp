@@ -190,18 +190,10 @@ void createDatabaseFile(const std::string& dataSource, const std::vector<std::st
     // Built under a name of its own and renamed into place when whole: a
     // failure half-way (a full disk) never leaves a database without its
     // tables where the program looks for one.
-    const std::string temporary = temporaryBeside(path);
-    struct Remove {
-        std::string file;
-        ~Remove()
-        {
-            if (!file.empty())
-                ::unlink(file.c_str());
-        }
-    } remove { temporary };
+    FileInTheMaking temporary(path);
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(temporary.path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::string script = "BEGIN;";
     for (const auto& statement : statements)
         script += jet::toSqlite(statement) + ";";
@@ -215,8 +207,8 @@ void createDatabaseFile(const std::string& dataSource, const std::vector<std::st
         rc = SQLITE_IOERR;
     if (rc != SQLITE_OK)
         cannotCreate(path, why);
-    placeWithoutOverwriting(temporary, path);
-    remove.file.clear();
+    placeWithoutOverwriting(temporary.path(), path);
+    temporary.placed();
 }
 
 } // namespace tpv::db
