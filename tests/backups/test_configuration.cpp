@@ -234,3 +234,29 @@ TEST_F(Copies, ADamagedBackupOrOneThatIsNotASystemDatabaseIsRefusedWithItsReason
         }
     }
 }
+
+TEST_F(Copies, ACommandLineThatMixesThemUpIsRefusedBeforeAnythingIsOpened)
+{
+    shop();
+    const std::string before = systemBytes();
+    struct Case {
+        const char* arguments;
+        const char* said;
+    } cases[] = {
+        { "--dry-run", "--dry-run solo se usa con --restore o --import" },
+        { "--export a.json --dry-run", "--dry-run solo se usa con --restore o --import" },
+        { "--with-catalogue", "--with-catalogue solo se usa con --export" },
+        { "--import a.json --with-catalogue", "--with-catalogue solo se usa con --export" },
+        { "--import a.json --export b.json", "--export y --import no se pueden usar a la vez" },
+        { "--backups --check", "--check y --backups no se pueden usar a la vez" },
+        { "--restore=", "--restore necesita el nombre de un fichero" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tpvconf(c.arguments);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_TRUE(has(run.output, std::string("tpvconf: ") + c.said)) << run.output;
+        EXPECT_EQ(systemBytes(), before);
+        EXPECT_EQ(test::backupCount(root), 0);
+    }
+}
