@@ -10,7 +10,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ResultSet.h"
 #include "platform/db/Text.h"
 
 #include <algorithm>
@@ -330,7 +329,8 @@ const std::vector<std::vector<Rule>>& rules()
         // con
         {
             [](C& c, J j, S at) { return c.engineCode(j, at); },
-            [](C& c, J j, S at) { return c.plainName(j, at, db::kMaxTextCharacters); },
+            // As con is made: ConServer VARCHAR(50), catalogo TEXT(20).
+            [](C& c, J j, S at) { return c.plainName(j, at, 50); },
             [](C& c, J j, S at) { return c.plainName(j, at, 20); },
         },
         // printer

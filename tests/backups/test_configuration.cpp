@@ -122,6 +122,8 @@ TEST_F(Copies, ABadDocumentIsRefusedWithWhereAndWhyAndNothingIsWritten)
         { "a description of 256 characters",
             edited([](Json& d) { d["impresoras"][0]["prnDes"] = std::string(256, 'x'); }),
             "/impresoras/0/prnDes: tiene 256 caracteres y caben 255" },
+        { "a server name of 51 characters", edited([](Json& d) { d["motor"]["ConServer"] = std::string(51, 's'); }),
+            "/motor/ConServer: tiene 51 caracteres y caben 50" },
         { "a missing key", edited([](Json& d) { d["terminales"][0].erase("pconfCajon"); }),
             "/terminales/0/pconfCajon: falta" },
         { "a terminal twice", edited([](Json& d) { d["terminales"].push_back(d["terminales"][0]); }),
