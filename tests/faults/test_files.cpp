@@ -110,6 +110,7 @@ TEST_F(Installation, ASystemDatabaseThatIsGarbageOrCutShortEndsWithTheConnection
 {
     ASSERT_EQ(tpvconf(drives, { "--check" }).status, 0);
     drives.exec(test::kSystemDb, "INSERT INTO pconfig (pconfTpv, pconfCod, pconfPuerto) VALUES ('1', 1, 'COM1')");
+    const std::string terminals = count("pconfig");
     const std::string whole = test::bytesOf(systemDb());
     const std::size_t page = (static_cast<unsigned char>(whole[16]) << 8) | static_cast<unsigned char>(whole[17]);
     ASSERT_GE(whole.size(), 4 * page);
@@ -157,7 +158,7 @@ TEST_F(Installation, ASystemDatabaseThatIsGarbageOrCutShortEndsWithTheConnection
     }
     write(systemDb(), whole);
     EXPECT_EQ(tpvconf(drives, { "--check" }).status, 0);
-    EXPECT_EQ(count("pconfig"), "1");
+    EXPECT_EQ(count("pconfig"), terminals);
 }
 
 TEST(PrinterFileImport, ABadLineAmongTenThousandImportsNoneAndTheCorrectedFileImportsThemAll)
