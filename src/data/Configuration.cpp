@@ -228,6 +228,14 @@ public:
         return Value::integer(*n);
     }
 
+    /// A printer code of the catalogue as the printer file brings one: any
+    /// whole number of the column. A catalogue imported from p.inf may hold
+    /// codes the printer screen could not type.
+    std::optional<Value> catalogueCode(const Json& j, const std::string& at)
+    {
+        return integer(j, at, INT32_MIN, INT32_MAX, false, "un código de impresora del catálogo");
+    }
+
     std::optional<Value> terminalCode(const Json& j, const std::string& at)
     {
         // The column holds one character: "01" passes the screen's test
@@ -335,7 +343,7 @@ const std::vector<std::vector<Rule>>& rules()
         },
         // printer
         {
-            [](C& c, J j, S at) { return c.printerCode(j, at); },
+            [](C& c, J j, S at) { return c.catalogueCode(j, at); },
             [](C& c, J j, S at) { return c.text(j, at, 255, true); },
             [](C& c, J j, S at) { return c.position(j, at, 0, kLastPrinterType, false); },
         },

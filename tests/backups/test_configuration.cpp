@@ -117,6 +117,10 @@ TEST_F(Copies, ABadDocumentIsRefusedWithWhereAndWhyAndNothingIsWritten)
             "/version: el documento es de la versión 2 del formato, posterior a esta aplicación" },
         { "terminal code 10", edited([](Json& d) { d["terminales"][1]["pconfTpv"] = "10"; }),
             "/terminales/1/pconfTpv: rango válido para el código de TPV: \"1\" a \"9\"" },
+        { "a terminal's printer code of three characters",
+            edited([](Json& d) { d["terminales"][0]["pconfCod"] = 150; }),
+            "/terminales/0/pconfCod: un código de impresora se escribe con dos caracteres como mucho (de -9 a 99): "
+            "150" },
         { "port COM10", edited([](Json& d) { d["terminales"][2]["pconfPuerto"] = "COM10"; }),
             "/terminales/2/pconfPuerto: " },
         { "a description of 256 characters",
@@ -154,6 +158,23 @@ TEST_F(Copies, ABadDocumentIsRefusedWithWhereAndWhyAndNothingIsWritten)
         std::begin(cases), std::end(cases), [](const Case& c) { return std::string(c.name) == "port COM10"; });
     write(top / "bad.json", port->document);
     EXPECT_TRUE(has(tpvconf("--import '" + (top / "bad.json").string() + "'").output, "COM10"));
+}
+
+TEST_F(Copies, TheCatalogueKeepsCodesThePrinterFileBroughtThatNoScreenCouldType)
+{
+    // A catalogue imported from a printer file may hold printer 150; its
+    // export must import again.
+    shop();
+    Json document = Json::parse(exported("--with-catalogue"));
+    document["impresoras"].push_back(
+        { { "prnCod", 150 }, { "prnDes", "Impresora de la lista del proveedor" }, { "prnTipo", "2" } });
+    const fs::path file = top / "catalogue.json";
+    write(file, document.dump(2));
+    const Outcome run = tpvconf("--import '" + file.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "añadidas 1 (150)")) << run.output;
+    EXPECT_EQ(test::rowsOf(test::systemDatabase(root), "SELECT prnDes FROM printer WHERE prnCod = 150"),
+        (std::vector<std::vector<std::string>> { { "Impresora de la lista del proveedor" } }));
 }
 
 TEST_F(Copies, OnlyARunThatWritesMakesABackupOfTheDatabaseAsItWasBefore)
