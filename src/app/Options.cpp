@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <algorithm>
+#include <vector>
 
 namespace tpv::app {
 namespace {
@@ -64,22 +66,31 @@ struct Parser {
     }
 };
 
-/// What is wrong with the options of the backups and of the configuration
-/// as a file: one of them at a time, alone, with what goes with it.
-QString copyOptionsError(const QCommandLineParser& parser, const Parser& p)
+/// The options that each ask for a run of their own, without the window.
+std::vector<const QCommandLineOption*> modes(const Parser& p)
 {
-    QStringList modes;
-    for (const QCommandLineOption* option :
-        { &p.init, &p.check, &p.report, &p.backups, &p.restore, &p.exportTo, &p.importFrom }) {
+    return { &p.init, &p.check, &p.report, &p.backups, &p.restore, &p.exportTo, &p.importFrom };
+}
+
+/// What is wrong with the choice of a run: two of them at once, or an
+/// option without the run it goes with.
+QString modeError(const QCommandLineParser& parser, const Parser& p)
+{
+    QStringList set;
+    for (const QCommandLineOption* option : modes(p)) {
         if (parser.isSet(*option))
-            modes << QStringLiteral("--") + option->names().constFirst();
+            set << QStringLiteral("--") + option->names().constFirst();
     }
     for (const QCommandLineOption* option : { &p.restore, &p.exportTo, &p.importFrom }) {
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
             return QStringLiteral("--%1 necesita el nombre de un fichero").arg(option->names().constFirst());
     }
-    if (modes.size() > 1)
-        return QStringLiteral("%1 no se pueden usar a la vez").arg(modes.join(QStringLiteral(" y ")));
+    if (set.size() > 1)
+        return QStringLiteral("%1 no se pueden usar a la vez").arg(set.join(QStringLiteral(" y ")));
+    if (parser.isSet(p.demo) && !parser.isSet(p.init))
+        return QStringLiteral("--demo solo se usa con --init");
+    if ((parser.isSet(p.format) || parser.isSet(p.output)) && !parser.isSet(p.report))
+        return QStringLiteral("--format y --output solo se usan con --report");
     if (parser.isSet(p.dryRun) && !parser.isSet(p.restore) && !parser.isSet(p.importFrom))
         return QStringLiteral("--dry-run solo se usa con --restore o --import");
     if (parser.isSet(p.withCatalogue) && !parser.isSet(p.exportTo))
@@ -138,31 +149,19 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     // Only the window looks for SQL Servers: a run without it leaves an
     // environment meant for the window alone. Typed on its command line,
     // a bad --browse is a bad command line all the same.
-    const bool copies
-        = o.backups || p.parser.isSet(p.restore) || p.parser.isSet(p.exportTo) || p.parser.isSet(p.importFrom);
-    const bool discovers = !(o.init || o.check || o.report || copies || o.help || o.version);
+    const auto runs = modes(p);
+    const bool windowless = o.help || o.version
+        || std::any_of(runs.begin(), runs.end(), [&p](const QCommandLineOption* m) { return p.parser.isSet(*m); });
     const QString browse
-        = p.parser.isSet(p.browse) || discovers ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE") : QString();
+        = p.parser.isSet(p.browse) || !windowless ? valueOrEnv(p.parser, p.browse, "TPVCONF_BROWSE") : QString();
     const auto targets = net::parseBrowseTargets(browse.toStdString());
     if (!targets) {
         error = QStringLiteral("--browse espera HOST[:PUERTO],...: %1").arg(browse);
         return std::nullopt;
     }
     o.browse = *targets;
-    if (o.demo && !o.init) {
-        error = QStringLiteral("--demo solo se usa con --init");
-        return std::nullopt;
-    }
-    if (o.init && o.check) {
-        error = QStringLiteral("--init y --check no se pueden usar a la vez");
-        return std::nullopt;
-    }
-    if (o.report && (o.init || o.check)) {
-        error = QStringLiteral("--report no se usa con --init ni con --check");
-        return std::nullopt;
-    }
-    if ((p.parser.isSet(p.format) || p.parser.isSet(p.output)) && !o.report) {
-        error = QStringLiteral("--format y --output solo se usan con --report");
+    if (const QString wrong = modeError(p.parser, p); !wrong.isEmpty()) {
+        error = wrong;
         return std::nullopt;
     }
     if (p.parser.isSet(p.format))
@@ -175,10 +174,6 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
     o.reportOutput = p.parser.value(p.output);
     if (o.reportFormat == QLatin1String("pdf") && o.reportOutput.isEmpty()) {
         error = QStringLiteral("--format pdf necesita --output FICHERO");
-        return std::nullopt;
-    }
-    if (const QString copyError = copyOptionsError(p.parser, p); !copyError.isEmpty()) {
-        error = copyError;
         return std::nullopt;
     }
     return o;

@@ -43,8 +43,8 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString& error
 QString usage();
 
 /// Whether the command line asks for a run without the window (a check, a
-/// new installation, the backups, an export or import, the help or the
-/// version), before it is parsed.
+/// new installation, a report, the backups, an export or import, the help
+/// or the version), before it is parsed.
 bool runsWithoutWindow(int argc, char** argv);
 
 /// Whether the command line names Qt's platform (-platform).

@@ -1,15 +1,16 @@
 #include "app/Report.h"
 
 #include "app/Startup.h"
+#include "data/Configuration.h"
 #include "data/Overview.h"
 #include "data/OverviewReport.h"
 #include "devices/PortFacts.h"
 #include "overview/OverviewSheet.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Providers.h"
 #include "platform/ui/Host.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <cstdio>
 
 namespace tpv::app {
@@ -33,12 +34,14 @@ bool writeText(const std::string& text, const QString& output)
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0;
     }
-    QFile file(output);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "tpvconf: no se puede escribir %s: %s\n", qPrintable(output), qPrintable(file.errorString()));
+    // A report in a file is whole or not there, as an exported configuration.
+    try {
+        data::writeDocument(output.toStdString(), text);
+        return true;
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "tpvconf: %s\n", e.description().c_str());
         return false;
     }
-    return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
 }
 
 } // namespace
@@ -68,11 +71,11 @@ int runReport(const Options& options)
         QString why;
         written = overview::writeSheet(overview, info, options.reportOutput, &why);
         if (!written)
-            std::fprintf(stderr, "tpvconf: no se puede escribir %s: %s\n", qPrintable(options.reportOutput),
-                qPrintable(why));
+            std::fprintf(
+                stderr, "tpvconf: no se puede escribir %s: %s\n", qPrintable(options.reportOutput), qPrintable(why));
     } else {
         written = writeText(options.reportFormat == QLatin1String("json") ? data::reportJson(overview, info)
-                                                                           : data::reportText(overview, info),
+                                                                          : data::reportText(overview, info),
             options.reportOutput);
     }
     if (!written)

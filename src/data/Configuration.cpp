@@ -554,28 +554,13 @@ std::string exportConfiguration(db::Connection& cnSistema, const PortMapping& po
 
 void writeDocument(const fs::path& file, const std::string& document)
 {
-    const std::string temporary = db::temporaryBeside(file);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
-    for (std::size_t written = 0; !error && written < document.size();) {
-        const ssize_t n = ::write(fd, document.data() + written, document.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            error = n < 0 ? errno : EIO;
-        else
-            written += static_cast<std::size_t>(n);
-    }
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && !error)
-        error = errno;
-    if (!error && ::rename(temporary.c_str(), file.c_str()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temporary.c_str());
-        db::cannotCreate(file, db::writeError(error));
-    }
+    db::FileInTheMaking temporary(file);
+    std::string why = db::writeWhole(temporary.path(), document);
+    if (why.empty() && ::rename(temporary.path().c_str(), file.c_str()) != 0)
+        why = db::writeError(errno);
+    if (!why.empty())
+        db::cannotCreate(file, why);
+    temporary.placed();
 }
 
 std::string describeProblem(const DocumentProblem& problem)

@@ -9,13 +9,9 @@
 #include "platform/db/Files.h"
 #include "platform/db/Providers.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 namespace tpv::data {
 namespace {
@@ -108,31 +104,11 @@ void writeFile(const std::string& windowsPath, const std::string& contents, Inst
             return;
         }
         std::filesystem::create_directories(path.parent_path());
-        const std::string temporary = db::temporaryBeside(path);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) {
-            ::unlink(temporary.c_str());
-            throw std::runtime_error(std::strerror(errno));
-        }
-        std::size_t written = 0;
-        while (written < contents.size()) {
-            const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-            if (n <= 0)
-                break;
-            written += static_cast<std::size_t>(n);
-        }
-        const int writeError = written == contents.size() ? 0 : errno;
-        if (::close(fd) != 0 || writeError != 0) {
-            const std::string why = std::strerror(writeError != 0 ? writeError : errno);
-            ::unlink(temporary.c_str());
+        db::FileInTheMaking temporary(path);
+        if (const std::string why = db::writeWhole(temporary.path(), contents); !why.empty())
             throw std::runtime_error(why);
-        }
-        try {
-            db::placeWithoutOverwriting(temporary, path);
-        } catch (...) {
-            ::unlink(temporary.c_str());
-            throw;
-        }
+        db::placeWithoutOverwriting(temporary.path(), path);
+        temporary.placed();
         report.created.push_back(named(windowsPath, path));
     });
 }

@@ -94,6 +94,26 @@ FileInTheMaking::~FileInTheMaking()
         ::unlink(m_path.c_str());
 }
 
+std::string writeWhole(const std::string& temporary, std::string_view contents)
+{
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    for (std::size_t written = 0; !error && written < contents.size();) {
+        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            written += static_cast<std::size_t>(n);
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && !error)
+        error = errno;
+    return error ? writeError(error) : std::string();
+}
+
 void placeWithoutOverwriting(const std::filesystem::path& temporary, const std::filesystem::path& path)
 {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace tpv::db {
@@ -49,6 +50,11 @@ public:
 private:
     std::string m_path;
 };
+
+/// Writes contents whole into a file being built (temporaryBeside) and
+/// flushes it to the disk. Why it could not, in the operator's words;
+/// empty when all of it is there.
+std::string writeWhole(const std::string& temporary, std::string_view contents);
 
 /// Renames a file into place, failing (DbError) when the place is taken:
 /// nothing is ever replaced.
