@@ -35,15 +35,14 @@ std::optional<std::string> deviceProblem(const PortFacts& port, const std::strin
 
 bool sameDevice(const PortFacts& a, const PortFacts& b)
 {
-    const auto isDevice = [](const PortFacts& p) {
-        return p.kind == PortFacts::Kind::Name || p.kind == PortFacts::Kind::Device;
-    };
+    const auto isDevice
+        = [](const PortFacts& p) { return p.kind == PortFacts::Kind::Name || p.kind == PortFacts::Kind::Device; };
     return isDevice(a) && isDevice(b) && a.device == b.device;
 }
 
 void terminalProblems(const TerminalSummary& t, std::vector<Problem>& out)
 {
-    const std::string subject = "TPV " + t.code;
+    const std::string subject = subjectOf(t);
     const auto add = [&](Severity severity, const char* kind, std::string text) {
         out.push_back({ severity, subject, kind, std::move(text) });
     };
@@ -82,7 +81,7 @@ void terminalProblems(const TerminalSummary& t, std::vector<Problem>& out)
 
 void scaleProblems(const ScaleSummary& s, std::vector<Problem>& out)
 {
-    const std::string subject = "Báscula " + std::to_string(s.code);
+    const std::string subject = subjectOf(s);
     if (!s.port) {
         out.push_back({ Severity::Error, subject, "scale-no-port", "No tiene puerto." });
         return;
@@ -93,6 +92,16 @@ void scaleProblems(const ScaleSummary& s, std::vector<Problem>& out)
 }
 
 } // namespace
+
+std::string subjectOf(const TerminalSummary& terminal)
+{
+    return "TPV " + terminal.code;
+}
+
+std::string subjectOf(const ScaleSummary& scale)
+{
+    return "Báscula " + std::to_string(scale.code);
+}
 
 bool Overview::hasErrors() const
 {

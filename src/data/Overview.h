@@ -62,6 +62,11 @@ struct Overview {
 /// device or host.
 Overview readOverview(AppContext& context, const PortLookup& ports);
 
+/// What a problem of a terminal or of a scale is about: "TPV 6",
+/// "Báscula 7".
+std::string subjectOf(const TerminalSummary& terminal);
+std::string subjectOf(const ScaleSummary& scale);
+
 /// The rules, on what was read: every problem of the terminals and scales.
 std::vector<Problem> problemsOf(const std::vector<TerminalSummary>& terminals, const std::vector<ScaleSummary>& scales);
 

@@ -89,7 +89,7 @@ TerminalCells cellsOf(const TerminalSummary& t, const std::vector<Problem>& prob
     TerminalCells cells;
     cells.code = t.code;
     cells.name = t.registered ? orNone(t.registered->name) : "no registrado";
-    cells.problems = problemsAbout(problems, "TPV " + t.code);
+    cells.problems = problemsAbout(problems, subjectOf(t));
     if (!t.config) {
         cells.printer = cells.port = cells.drawer = cells.options = cells.language = cells.profile = kNone;
         return cells;
@@ -98,16 +98,17 @@ TerminalCells cellsOf(const TerminalSummary& t, const std::vector<Problem>& prob
     if (!c.printer)
         cells.printer = kNone;
     else
-        cells.printer
-            = std::to_string(*c.printer) + " " + (t.printerDescription ? *t.printerDescription : "no está en el catálogo");
+        cells.printer = std::to_string(*c.printer) + " "
+            + (t.printerDescription ? *t.printerDescription : "no está en el catálogo");
     cells.port = portText(t.port, c.port);
     cells.drawer = c.drawer ? kDrawerEntries[*c.drawer] : kNone;
     if (c.drawer == 2)
-        cells.drawer += ", " + (t.drawerPort ? t.drawerPort->label + (t.drawerPort->present ? "" : ", no existe")
-                                             : std::string("sin puerto"));
-    const std::pair<bool, const char*> options[] = { { c.logo, "Logo" }, { c.ticketAlways, "Ticket siempre" },
-        { c.orderAlways, "Comanda siempre" }, { c.suppressCharges, "Suprimir cargos" },
-        { c.groupCharges, "Agrupar cargos" } };
+        cells.drawer += ", "
+            + (t.drawerPort ? t.drawerPort->label + (t.drawerPort->present ? "" : ", no existe")
+                            : std::string("sin puerto"));
+    const std::pair<bool, const char*> options[]
+        = { { c.logo, "Logo" }, { c.ticketAlways, "Ticket siempre" }, { c.orderAlways, "Comanda siempre" },
+              { c.suppressCharges, "Suprimir cargos" }, { c.groupCharges, "Agrupar cargos" } };
     for (const auto& [on, name] : options) {
         if (on)
             cells.options += (cells.options.empty() ? "" : ", ") + std::string(name);
@@ -137,7 +138,7 @@ ScaleCells cellsOf(const ScaleSummary& s, const std::vector<Problem>& problems)
             cells.parity = entry;
     }
     cells.stopBits = number(s.settings.stopBits);
-    cells.problems = problemsAbout(problems, "Báscula " + std::to_string(s.code));
+    cells.problems = problemsAbout(problems, subjectOf(s));
     return cells;
 }
 
@@ -205,15 +206,15 @@ std::string reportJson(const Overview& overview, const ReportInfo& info)
         terminal["configured"] = t.config.has_value();
         if (t.config) {
             const TerminalConfig& c = *t.config;
-            terminal["printer"] = { { "code", optional(c.printer) },
-                { "description", optional(t.printerDescription) },
+            terminal["printer"] = { { "code", optional(c.printer) }, { "description", optional(t.printerDescription) },
                 { "inCatalogue", t.printerDescription.has_value() } };
             terminal["port"] = portJson(t.port, c.port);
             terminal["drawer"] = { { "mode", optional(c.drawer) }, { "serialPort", optional(c.drawerPort) },
-                { "port", t.drawerPort ? portJson(*t.drawerPort, "COM" + std::to_string(*c.drawerPort)) : Json(nullptr) } };
-            terminal["options"] = { { "logo", c.logo }, { "ticketAlways", c.ticketAlways },
-                { "orderAlways", c.orderAlways }, { "suppressCharges", c.suppressCharges },
-                { "groupCharges", c.groupCharges } };
+                { "port",
+                    t.drawerPort ? portJson(*t.drawerPort, "COM" + std::to_string(*c.drawerPort)) : Json(nullptr) } };
+            terminal["options"]
+                = { { "logo", c.logo }, { "ticketAlways", c.ticketAlways }, { "orderAlways", c.orderAlways },
+                      { "suppressCharges", c.suppressCharges }, { "groupCharges", c.groupCharges } };
             terminal["language"] = optional(c.language);
             terminal["profile"] = { { "id", c.profile }, { "description", optional(t.profileDescription) },
                 { "exists", c.profile == 0 || t.profileDescription.has_value() } };
@@ -239,8 +240,8 @@ std::string reportJson(const Overview& overview, const ReportInfo& info)
     for (const Problem& p : overview.problems) {
         const bool error = p.severity == Problem::Severity::Error;
         errors += error ? 1 : 0;
-        problems.push_back({ { "severity", error ? "error" : "warning" }, { "subject", p.subject },
-            { "kind", p.kind }, { "text", p.text } });
+        problems.push_back({ { "severity", error ? "error" : "warning" }, { "subject", p.subject }, { "kind", p.kind },
+            { "text", p.text } });
     }
     json["problems"] = std::move(problems);
     json["summary"] = { { "errors", errors }, { "warnings", overview.problems.size() - errors } };

@@ -91,6 +91,10 @@ OverviewPanel::OverviewPanel(QWidget* parent)
         m_ui->terminalTable, [this] { chooseTerminal(); }, false);
     ui::onEnter(
         m_ui->scaleTable, [this] { chooseScale(); }, false);
+    ui::onEnter(
+        m_ui->problemList, [this] { chooseProblem(); }, false);
+    connect(
+        m_ui->problemList, &QListWidget::itemDoubleClicked, this, [this] { ui::guarded([this] { chooseProblem(); }); });
     connect(m_ui->terminalTable, &QTableWidget::cellDoubleClicked, this,
         [this] { ui::guarded([this] { chooseTerminal(); }); });
     connect(
@@ -129,7 +133,7 @@ void OverviewPanel::fill()
     terminals->setRowCount(static_cast<int>(m_overview.terminals.size()));
     for (int row = 0; row < terminals->rowCount(); ++row) {
         const data::TerminalSummary& t = m_overview.terminals[static_cast<std::size_t>(row)];
-        const auto [error, warning] = severities(problems, "TPV " + t.code);
+        const auto [error, warning] = severities(problems, data::subjectOf(t));
         fillRow(terminals, row, data::columns(data::cellsOf(t, problems)), error, warning);
     }
     QTableWidget* scales = m_ui->scaleTable;
@@ -137,7 +141,7 @@ void OverviewPanel::fill()
     scales->setRowCount(static_cast<int>(m_overview.scales.size()));
     for (int row = 0; row < scales->rowCount(); ++row) {
         const data::ScaleSummary& s = m_overview.scales[static_cast<std::size_t>(row)];
-        const auto [error, warning] = severities(problems, "Báscula " + std::to_string(s.code));
+        const auto [error, warning] = severities(problems, data::subjectOf(s));
         fillRow(scales, row, data::columns(data::cellsOf(s, problems)), error, warning);
     }
     for (QTableWidget* table : { terminals, scales }) {
@@ -173,6 +177,26 @@ void OverviewPanel::chooseTerminal()
     const int row = m_ui->terminalTable->currentRow();
     if (row >= 0 && row < static_cast<int>(m_overview.terminals.size()))
         emit terminalChosen(QString::fromStdString(m_overview.terminals[static_cast<std::size_t>(row)].code));
+}
+
+void OverviewPanel::chooseProblem()
+{
+    const int row = m_ui->problemList->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_overview.problems.size()))
+        return;
+    const std::string& subject = m_overview.problems[static_cast<std::size_t>(row)].subject;
+    for (const data::TerminalSummary& t : m_overview.terminals) {
+        if (data::subjectOf(t) == subject) {
+            emit terminalChosen(QString::fromStdString(t.code));
+            return;
+        }
+    }
+    for (const data::ScaleSummary& s : m_overview.scales) {
+        if (data::subjectOf(s) == subject) {
+            emit scaleChosen(QString::number(s.code));
+            return;
+        }
+    }
 }
 
 void OverviewPanel::chooseScale()

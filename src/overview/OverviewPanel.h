@@ -21,7 +21,8 @@ namespace tpv::overview {
 /// "Resumen": every terminal with its printer, ports, drawer, options,
 /// language and send profile, every scale with its port, and what is wrong
 /// with them, read-only. Enter or a double click on a row asks for that
-/// record's screen; "Guardar hoja..." keeps the overview as a PDF. Its
+/// record's screen, as it does on a problem of the list; "Guardar hoja..."
+/// keeps the overview as a PDF. Its
 /// commands on the installation as a whole: "Copias de seguridad...",
 /// "Exportar configuración..." and "Importar configuración..."
 /// (backups/BackupActions.h); after a restore or an import it shows the
@@ -64,6 +65,8 @@ private:
     void fill();
     void chooseTerminal();
     void chooseScale();
+    /// The record a problem of the list is about.
+    void chooseProblem();
     void afterReplacement(const backups::Replaced& replaced);
 
     std::unique_ptr<Ui::OverviewPanel> m_ui;

@@ -305,6 +305,14 @@ TEST(OverviewScreen, EnterOpensTheRecordAsIfTypedAndEscapeComesBack)
     EXPECT_TRUE(table->isVisible());
     EXPECT_FALSE(s.find<QWidget>("frameConfig")->isVisible());
     EXPECT_EQ(s.focus(), "terminalTable");
+
+    // A problem of the list opens the record it is about, as its row does.
+    s.find<QLineEdit>("txtCodTPV")->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_EQ(s.focus(), "problemList");
+    QTest::keyClick(s.find<QWidget>("problemList"), Qt::Key_Return);
+    ASSERT_TRUE(s.find<QWidget>("frameConfig")->isVisible());
+    EXPECT_EQ(s.find<QLineEdit>("txtCodTPV")->text(), QStringLiteral("2"));
 }
 
 TEST(OverviewScreen, TheSheetIsWrittenWhereTheOperatorChose)
